@@ -10,6 +10,7 @@ const TPageKind& ATestsKind();
 const TPageKind& GprsKind();
 const TPageKind& OutsKind();
 const TPageKind& EnNumberKind();
+const TPageKind& KeysKind();
 
 const TCatalogue& PageCatalogue() {
   using P = TPageId;
@@ -33,7 +34,7 @@ const TCatalogue& PageCatalogue() {
                {{P::Razd}, {P::Shleif, true}, {P::Keys, true}}, {{P::Shleif, true}, {P::Razd}, {P::Keys, true}},
                nullptr},
               {P::Keyboard, "formKeyboard", "Клавиатура", "Клавиатура", "", 129, true, false, {}, {}, nullptr},
-              {P::Keys, "formKeys", "Коды", "Коды", "", 14, true, false, {}, {}, nullptr},
+              {P::Keys, "formKeys", "Коды", "Коды", "", 14, true, false, {}, {}, &KeysKind()},
               {P::TMKeys, "formTMKeys", "Ключи Touch Memory", "Ключи Touch Memory", "", 130, true, false, {}, {},
                nullptr},
               {P::Outs, "formOuts", "Выходы", "Выходы", "", 222, true, false, {}, {}, &OutsKind()},
