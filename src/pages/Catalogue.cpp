@@ -11,6 +11,7 @@ const TPageKind& GprsKind();
 const TPageKind& OutsKind();
 const TPageKind& EnNumberKind();
 const TPageKind& KeysKind();
+const TPageKind& KeyboardKind();
 
 const TCatalogue& PageCatalogue() {
   using P = TPageId;
@@ -33,7 +34,8 @@ const TCatalogue& PageCatalogue() {
               {P::Razd, "formRazd", "Разделы", "Разделы", "", 13, true, true,
                {{P::Razd}, {P::Shleif, true}, {P::Keys, true}}, {{P::Shleif, true}, {P::Razd}, {P::Keys, true}},
                nullptr},
-              {P::Keyboard, "formKeyboard", "Клавиатура", "Клавиатура", "", 129, true, false, {}, {}, nullptr},
+              {P::Keyboard, "formKeyboard", "Клавиатура", "Клавиатура", "", 129, true, false, {}, {},
+               &KeyboardKind()},
               {P::Keys, "formKeys", "Коды", "Коды", "", 14, true, false, {}, {}, &KeysKind()},
               {P::TMKeys, "formTMKeys", "Ключи Touch Memory", "Ключи Touch Memory", "", 130, true, false, {}, {},
                nullptr},

@@ -3,6 +3,7 @@
 #include "pages/atests/ATestsPanel.h"
 #include "pages/ennumber/EnNumberPanel.h"
 #include "pages/gprs/GprsPanel.h"
+#include "pages/keyboard/KeyboardPanel.h"
 #include "pages/keys/KeysPanel.h"
 #include "pages/outs/OutsPanel.h"
 
@@ -12,6 +13,7 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
   static const std::vector<std::pair<TPageId, TPanelCommands>> commands{
       {TPageId::ATests, AddATestsCommands},
       {TPageId::GPRS, AddGprsCommands},
+      {TPageId::Keyboard, AddKeyboardCommands},
       {TPageId::Keys, AddKeysCommands},
       {TPageId::Outs, AddOutsCommands},
       {TPageId::EnNumber, AddEnNumberCommands},
