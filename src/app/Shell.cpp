@@ -81,6 +81,11 @@ TShell::TShell(std::string folder, std::string stateFolder, const TCatalogue& ca
     p->showError = [this](const std::string& caption, const std::string& text) {
       if (view_) view_->ShowError(caption, text);
     };
+    for (TForm* dialog : p->Dialogs()) registry_.Register(*dialog);
+    p->execDialog = [this](TForm& dialog) { return view_ ? view_->ExecModal(dialog) : TForm::mrCancel; };
+    p->confirm = [this](const std::string& caption, const std::string& text) {
+      return view_ && view_->Ask({TQuestionKind::YesNo, caption, text}) == TAnswer::Yes;
+    };
   }
   // Firmware updates come with their own windows; until then the panel menu does not offer them.
   main_["N5"].SetVisible(false);

@@ -76,6 +76,17 @@ class TPage : public TForm {
     if (showError) showError(caption, text);
   }
 
+  // Dialogs the page owns; the window shows each modally, like its own forms.
+  virtual std::vector<TForm*> Dialogs() { return {}; }
+  // Runs a dialog of the page modally and gives its result (TForm::mrOk ...). Set by the shell;
+  // without it nothing opens and the result is a cancel.
+  std::function<int(TForm& dialog)> execDialog;
+  int ExecDialog(TForm& dialog) const { return execDialog ? execDialog(dialog) : TForm::mrCancel; }
+  // Asks the user a yes/no question (cp1251); true for yes. Set by the shell; without it the
+  // answer is no.
+  std::function<bool(const std::string& caption, const std::string& text)> confirm;
+  bool Confirm(const std::string& caption, const std::string& text) const { return confirm && confirm(caption, text); }
+
  protected:
   TParam& AddParam(TParam param) { return params_.emplace_back(std::move(param)); }
 

@@ -12,6 +12,7 @@ const TPageKind& OutsKind();
 const TPageKind& EnNumberKind();
 const TPageKind& KeysKind();
 const TPageKind& KeyboardKind();
+const TPageKind& TMKeysKind();
 
 const TCatalogue& PageCatalogue() {
   using P = TPageId;
@@ -38,7 +39,7 @@ const TCatalogue& PageCatalogue() {
                &KeyboardKind()},
               {P::Keys, "formKeys", "Коды", "Коды", "", 14, true, false, {}, {}, &KeysKind()},
               {P::TMKeys, "formTMKeys", "Ключи Touch Memory", "Ключи Touch Memory", "", 130, true, false, {}, {},
-               nullptr},
+               &TMKeysKind()},
               {P::Outs, "formOuts", "Выходы", "Выходы", "", 222, true, false, {}, {}, &OutsKind()},
               {P::EnNumber, "FormEnNumber", "Инженерные номера", "Инженерные номера", "Инженерные номера", 22,
                false, true, {}, {}, &EnNumberKind()},

@@ -6,6 +6,7 @@
 #include "pages/keyboard/KeyboardPanel.h"
 #include "pages/keys/KeysPanel.h"
 #include "pages/outs/OutsPanel.h"
+#include "pages/tmkeys/TMKeysPanel.h"
 
 namespace zorvan {
 
@@ -15,6 +16,7 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::GPRS, AddGprsCommands},
       {TPageId::Keyboard, AddKeyboardCommands},
       {TPageId::Keys, AddKeysCommands},
+      {TPageId::TMKeys, AddTMKeysCommands},
       {TPageId::Outs, AddOutsCommands},
       {TPageId::EnNumber, AddEnNumberCommands},
   };

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "pages/tmkeys/TMKeysPanel.h"
 #include "sim/VirtualPanel.h"
 
 namespace {
@@ -24,7 +25,7 @@ int Usage() {
                "                     [--fault silent|err|ign|garbage|noise|nocarrier|close[:COMMAND[:COUNT]]]...\n"
                "                     [--modem [--registration home|roaming|never] [--busy] [--carrier-loss N]]\n"
                "                     [--loader-refuse BLOCK] [--loader-drop N] [--loader-erase-err]\n"
-               "                     [--loader-drop-finish]\n"
+               "                     [--loader-drop-finish] [--reader-key CODE]\n"
                "Faults: garbage answers the echo with bytes that mean nothing and no OK; noise puts\n"
                "four such bytes between the echo and the real answer.\n"
                "Prints the device path of the panel's line and serves it until SIGINT or SIGTERM.\n"
@@ -35,7 +36,8 @@ int Usage() {
                "The boot loader (firmware update): --loader-refuse answers ERR to the write of block\n"
                "BLOCK (four hexadecimal digits, such as 0190); --loader-drop drops the call once,\n"
                "right after N blocks were acknowledged; --loader-erase-err answers ERR to \"+BE\";\n"
-               "--loader-drop-finish drops the call (modem) right after acknowledging \"+EE\".\n");
+               "--loader-drop-finish drops the call (modem) right after acknowledging \"+EE\".\n"
+               "--reader-key puts a Touch Memory key (16 hexadecimal digits) on the reader (\"+h\").\n");
   return 2;
 }
 
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
   zorvan::sim::TModemOptions modem;
   zorvan::sim::TBootLoaderOptions loader;
   bool modemOption = false;
+  std::string readerKey;  // a Touch Memory key on the reader
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -110,6 +113,8 @@ int main(int argc, char** argv) {
       if (*v == '\0' || *end != '\0' || n < 0 || n > 1000000) return Usage();
       modem.carrierCommands = static_cast<int>(n);
       modemOption = true;
+    } else if (arg == "--reader-key" && (v = value()) != nullptr) {
+      readerKey = v;
     } else if (arg == "--think" && (v = value()) != nullptr) {
       char* end = nullptr;
       double ms = std::strtod(v, &end);
@@ -146,6 +151,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (auto& fault : faults) panel.AddFault(fault);
+  if (!readerKey.empty() && !zorvan::PutKeyOnReader(panel.Parameters(), readerKey)) {
+    panel.Stop();
+    return Usage();
+  }
   panel.BootLoader().SetOptions(loader);
   while (!stopRequested) ::pause();
   panel.Stop();

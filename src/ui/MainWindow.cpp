@@ -77,6 +77,13 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent, const std::st
     ui_->pageArea->addWidget(scroll);
     pageViews_[page.Name()] = scroll;
     BindForm(view, page);
+    const std::vector<TForm*> dialogs = page.Dialogs();
+    for (int d = 0; d < static_cast<int>(dialogs.size()); ++d) {
+      if (QDialog* dialogView = CreatePageDialogView(entry.id, d, *dialogs[static_cast<std::size_t>(d)], this)) {
+        BindForm(dialogView, *dialogs[static_cast<std::size_t>(d)]);
+        dialogViews_[dialogs[static_cast<std::size_t>(d)]] = dialogView;
+      }
+    }
   }
   BindForm(this, shell_.Main());
   BindForm(connectView_.get(), shell_.ConnectDialog());
@@ -184,6 +191,7 @@ int MainWindow::ExecModal(TForm& form) {
   QDialog* dialog = &form == &shell_.ConnectDialog() ? connectView_.get()
                     : &form == &shell_.Splash()      ? splashView_.get()
                                                      : nullptr;
+  if (const auto own = dialogViews_.find(&form); !dialog && own != dialogViews_.end()) dialog = own->second;
   if (!dialog) return TForm::mrCancel;
   if (dialog == connectView_.get()) FillPorts();
   form.ResetModalResult();

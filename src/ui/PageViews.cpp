@@ -16,14 +16,19 @@ QWidget* CreateOutsView(TPage& page, QWidget* parent);
 QWidget* CreateEnNumberView(TPage& page, QWidget* parent);
 QWidget* CreateKeysView(TPage& page, QWidget* parent);
 QWidget* CreateKeyboardView(TPage& page, QWidget* parent);
+QWidget* CreateTMKeysView(TPage& page, QWidget* parent);
+QDialog* CreateKeyDialogView(int dialog, TForm& form, QWidget* parent);
 
 namespace {
 
 using TViewFactory = QWidget* (*)(TPage& page, QWidget* parent);
+// The views of a page's dialogs, in the order of TPage::Dialogs.
+using TDialogFactory = QDialog* (*)(int dialog, TForm& form, QWidget* parent);
 
 struct TViewRow {
   TPageId page;
   TViewFactory create;
+  TDialogFactory createDialog = nullptr;
 };
 
 const TViewRow kViews[] = {
@@ -34,6 +39,7 @@ const TViewRow kViews[] = {
     {TPageId::EnNumber, CreateEnNumberView},
     {TPageId::Keys, CreateKeysView},
     {TPageId::Keyboard, CreateKeyboardView},
+    {TPageId::TMKeys, CreateTMKeysView, CreateKeyDialogView},
 };
 
 QWidget* CaptionOnly(TPage&, QWidget* parent) {
@@ -51,6 +57,12 @@ QWidget* CaptionOnly(TPage&, QWidget* parent) {
 }
 
 }  // namespace
+
+QDialog* CreatePageDialogView(TPageId id, int dialog, TForm& form, QWidget* parent) {
+  for (const TViewRow& row : kViews)
+    if (row.page == id && row.createDialog) return row.createDialog(dialog, form, parent);
+  return nullptr;
+}
 
 QWidget* CreatePageView(TPageId id, TPage& page, QWidget* parent) {
   TViewFactory create = CaptionOnly;

@@ -112,6 +112,7 @@ TCodeSlots CollectSlots(TPageRun& run, const TformKeys& page) {
 
 void WriteBlocking(TPageRun& run, const TformKeys& page) {
   if (!BlockingSupported(run.Device().Identity()) || run.Stopped()) return;
+  if (!run.Holds({&page.IgnoreCheck, &page.IgnoreEdit}, "+Tb=")) return;
   long seconds = 0;
   if (run.Values()[page.IgnoreCheck].checked) {
     const auto typed = ParseDecimal(TrimBlanks(run.Values()[page.IgnoreEdit].text));
@@ -167,9 +168,18 @@ void WriteCodeSlots(TPageRun& run, const TformKeys& page, TCodeSlots slots) {
 void WriteCodes(TDevZorvan& device, const TPage& p) {
   const TformKeys& page = PageOf<TformKeys>(p);
   RunPageSteps(device, page, "Ошибка при записи кодов!", [&](TPageRun& run) {
-    const TCodeSlots slots = CollectSlots(run, page);
-    if (run.Stopped()) return;
-    WriteCodeSlots(run, page, slots);
+    // Codes from a settings file go only when it holds them all.
+    std::vector<const TControl*> codeFields{&page.meMCode};
+    for (int c = 1; c <= kCodeSlots; ++c) {
+      codeFields.push_back(&page.etCode[c]);
+      codeFields.push_back(&page.cbForce[c]);
+      for (int n = 1; n <= kPartitions; ++n) codeFields.push_back(&page.cbRazd[c][n]);
+    }
+    if (run.Holds(codeFields, "+k")) {
+      const TCodeSlots slots = CollectSlots(run, page);
+      if (run.Stopped()) return;
+      WriteCodeSlots(run, page, slots);
+    }
     WriteBlocking(run, page);
   });
 }
