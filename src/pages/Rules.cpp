@@ -1,12 +1,32 @@
 #include "pages/Rules.h"
 
 #include "pages/common/Common.h"
+#include "pages/keyboard/Keyboard.h"
+#include "pages/keys/Keys.h"
 
 namespace zorvan {
 
 void WirePageRules(TPageSet& pages, const TPageContext& context) {
   // The panel restarts and the connection is opened again.
   if (auto* common = pages.Get<TformCommon>()) common->reconnect = context.reconnect;
+}
+
+void ApplyPartitionUsageToKeyboard(TformKeyboard& keyboard, const std::array<bool, 6>& inUse) {
+  std::vector<int> partitions;
+  for (int n = 1; n <= 6; ++n)
+    if (inUse[static_cast<std::size_t>(n - 1)]) partitions.push_back(n);
+  for (TControl* list : {&keyboard.cbPerimetr, &keyboard.cbExit}) TformKeyboard::SetPartitionItems(*list, partitions);
+}
+
+void ApplyCodePartitions(TformKeys& codes, const std::array<bool, 6>& inUse, const std::array<bool, 6>& is24h) {
+  for (int p = 1; p <= kPartitions; ++p) {
+    const bool allowed = inUse[static_cast<std::size_t>(p - 1)] && !is24h[static_cast<std::size_t>(p - 1)];
+    for (int c = 1; c <= kCodeSlots; ++c) {
+      TControl& box = codes.cbRazd[c][p];
+      if (!allowed) box.SetChecked(false);
+      box.SetEnabled(allowed);
+    }
+  }
 }
 
 }  // namespace zorvan

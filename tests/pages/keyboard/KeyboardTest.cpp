@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Cp1251.h"
+#include "pages/Rules.h"
 #include "pages/keyboard/Keyboard.h"
 #include "tests/pages/PageRig.h"
 
@@ -80,6 +81,22 @@ TEST(KeyboardPage, NewPartitionItemsKeepTheChecksOfPartitionsStillThere) {
   EXPECT_EQ(Shown(page.cbExit), "1+,2,5+");
   TformKeyboard::SetPartitionItems(page.cbExit, {1, 2, 3, 4, 5, 6});
   EXPECT_EQ(Shown(page.cbExit), "1+,2,3,4,5+,6");
+}
+
+TEST(KeyboardPage, ThePartitionListsHoldThePartitionsInUse) {
+  TShell shell("./");
+  TformKeyboard& page = Page(shell);
+  Check(page.cbExit, {"2", "3"});
+  Check(page.cbPerimetr, {"1", "6"});
+  // Partitions 2, 5 and 6 have no zone.
+  ApplyPartitionUsageToKeyboard(page, {true, false, true, true, false, false});
+  EXPECT_EQ(Shown(page.cbExit), "1,3+,4");
+  EXPECT_EQ(Shown(page.cbPerimetr), "1+,3,4");
+  // A zone selects partition 2 again: it comes back unchecked, the others keep their checks.
+  ApplyPartitionUsageToKeyboard(page, {true, true, true, true, false, false});
+  EXPECT_EQ(Shown(page.cbExit), "1,2,3+,4");
+  ApplyPartitionUsageToKeyboard(page, {false, false, false, false, false, false});
+  EXPECT_EQ(Shown(page.cbExit), "");
 }
 
 TEST(KeyboardOnPanel, MasksAndTheEmergencyButtons) {

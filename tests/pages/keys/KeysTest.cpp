@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Cp1251.h"
+#include "pages/Rules.h"
 #include "pages/keys/Keys.h"
 #include "tests/pages/PageRig.h"
 
@@ -99,6 +100,29 @@ TEST(CodesPage, DefaultsAndTheBlockingGroupOnEachPanel) {
     EXPECT_EQ(page.BlockGroup.Visible(), c.after) << c.panel.family << "." << c.panel.variant << "." << c.panel.build;
     EXPECT_EQ(BlockingSupported(c.panel), c.supported) << c.panel.family << "." << c.panel.variant << "." << c.panel.build;
   }
+}
+
+TEST(CodesPage, PartitionsWithoutZonesAndTwentyFourHourOnesCannotHaveCodes) {
+  TShell shell("./");
+  TformKeys& page = Page(shell);
+  for (int c = 1; c <= kCodeSlots; ++c)
+    for (int p = 1; p <= kPartitions; ++p) page.cbRazd[c][p].SetChecked(true);
+  page.cbRazd[4][1].SetChecked(false);
+  // Partition 2 has no zone, partition 3 is a 24-hour partition.
+  const std::array<bool, 6> inUse{true, false, true, true, true, true};
+  const std::array<bool, 6> is24h{false, false, true, false, false, false};
+  ApplyCodePartitions(page, inUse, is24h);
+  for (int c = 1; c <= kCodeSlots; ++c)
+    for (int p = 1; p <= kPartitions; ++p) {
+      const bool allowed = p != 2 && p != 3;
+      EXPECT_EQ(page.cbRazd[c][p].Enabled(), allowed) << c << p;
+      EXPECT_EQ(page.cbRazd[c][p].Checked(), allowed && !(c == 4 && p == 1)) << c << p;
+    }
+  // Partition 2 gets a zone: its boxes are usable again and stay clear until checked.
+  ApplyCodePartitions(page, {true, true, true, true, true, true}, is24h);
+  EXPECT_TRUE(page.cbRazd[1][2].Enabled());
+  EXPECT_FALSE(page.cbRazd[1][2].Checked());
+  EXPECT_FALSE(page.cbRazd[1][3].Enabled());
 }
 
 struct TCodesRig : TPageRig {
