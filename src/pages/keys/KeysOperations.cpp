@@ -134,18 +134,19 @@ void WriteBlocking(TPageRun& run, const TformKeys& page) {
   }
 }
 
-void WriteCodeSlots(TPageRun& run, const TformKeys& page, TCodeSlots slots) {
+// False when the codes clash with the master user code: nothing of the codes was sent.
+bool WriteCodeSlots(TPageRun& run, const TformKeys& page, TCodeSlots slots) {
   const std::string master = CodeText(run.Values()[page.meMCode].text);
   if (CodesClash(slots, master)) {
     // The user must change one of the codes; nothing of the codes is sent.
     run.Failed(page.Label1, "+fmw=", TOutcome::Invalid);
     run.Device().Out().PostLog(W(" # ") + W(TformKeys::kClashCaption), true, true);
     run.Ask(TQuestionKind::Warning, W(TformKeys::kClashCaption), W(TformKeys::kClashText));
-    return;
+    return false;
   }
   const int used = TidyCodeSlots(slots);
   ShowSlots(run, page, slots);
-  if (run.Stopped()) return;
+  if (run.Stopped()) return true;
   const std::string count = "+k=" + HexText(used, 1);
   const TExchange counted = run.Exchange(count, kStyle);
   if (!counted.Ok()) run.Failed(page.GroupBox1, count, counted.outcome);
@@ -163,6 +164,7 @@ void WriteCodeSlots(TPageRun& run, const TformKeys& page, TCodeSlots slots) {
     }
   }
   SleepMs(100);
+  return true;
 }
 
 void WriteCodes(TDevZorvan& device, const TPage& p) {
@@ -178,7 +180,8 @@ void WriteCodes(TDevZorvan& device, const TPage& p) {
     if (run.Holds(codeFields, "+k")) {
       const TCodeSlots slots = CollectSlots(run, page);
       if (run.Stopped()) return;
-      WriteCodeSlots(run, page, slots);
+      // A settings file is sent whole or not at all: with a clash nothing of the page goes.
+      if (!WriteCodeSlots(run, page, slots) && device.WriteScope()) return;
     }
     WriteBlocking(run, page);
   });
