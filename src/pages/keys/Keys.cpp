@@ -65,6 +65,23 @@ bool BlockingSupported(const TPanelIdentity& panel) {
 
 TformKeys::TformKeys(std::string id, std::string caption) : TformIncl(std::move(id), std::move(caption)) {
   ResolveStatusLabels();
+  for (TControl* code : CodeFields()) {
+    code->onExit = [](TControl& c) {
+      c.SetText(CodeText(c.Text()));
+      return true;
+    };
+  }
+}
+
+std::vector<TControl*> TformKeys::CodeFields() {
+  std::vector<TControl*> fields(etCode.begin(), etCode.end());
+  fields.push_back(&meMCode);
+  return fields;
+}
+
+void TformKeys::LoadFromIni(const TIniFile& ini) {
+  TformIncl::LoadFromIni(ini);
+  for (TControl* code : CodeFields()) code->SetText(CodeText(code->Text()));
 }
 
 void TformKeys::SetDefaults() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/KeyFilters.h"
 #include "model/Page.h"
@@ -15,7 +16,9 @@ namespace zorvan {
 inline constexpr int kCodeSlots = 10;
 inline constexpr int kPartitions = 6;
 
-// A code as the field keeps it: four digits, blanks read as "0", anything else as 0.
+// A code as the field keeps it once the user leaves it, a file was loaded or the page written:
+// four digits, blanks read as "0", anything else as 0. (While typing, the field takes digits
+// as they come, or "5" would become "0005" and leave no room for the rest.)
 std::string CodeText(std::string_view text);
 
 // One user code slot. A slot is used when it controls at least one partition; a free slot holds
@@ -47,6 +50,7 @@ class TformKeys : public TformIncl {
   TformKeys(std::string id, std::string caption);
 
   void SetDefaults() override;
+  void LoadFromIni(const TIniFile& ini) override;
   void AdaptToPanel(const TPanelIdentity& panel) override;
 
   // The clash message: its caption and text (UTF-8).
@@ -61,20 +65,21 @@ class TformKeys : public TformIncl {
   ZORVAN_CONTROL(lbRazd4Name, K::Label, .caption = "4");
   ZORVAN_CONTROL(lbRazd5Name, K::Label, .caption = "5");
   ZORVAN_CONTROL(lbRazd6Name, K::Label, .caption = "6");
-  ZORVAN_CONTROLS(etCode, kCodeSlots, K::MaskEdit, .hint = "0000", .maxLength = 4, .keys = FilterDigitKey,
-                  .normalise = CodeText);
+  ZORVAN_CONTROLS(etCode, kCodeSlots, K::MaskEdit, .hint = "0000", .maxLength = 4, .keys = FilterDigitKey);
   ZORVAN_CONTROLS2(cbRazd, kCodeSlots, kPartitions, K::CheckBox, .hint = "false");
   ZORVAN_CONTROLS(cbForce, kCodeSlots, K::CheckBox, .hint = "false");
   ZORVAN_CONTROL(GroupBox2, K::GroupBox, .caption = "Главный код пользователя");
   ZORVAN_CONTROL(Label1, K::Label, .caption = "Код для изменения кодов пользователя");
-  ZORVAN_CONTROL(meMCode, K::MaskEdit, .hint = "5311", .maxLength = 4, .keys = FilterDigitKey, .status = "Label1",
-                 .normalise = CodeText);
+  ZORVAN_CONTROL(meMCode, K::MaskEdit, .hint = "5311", .maxLength = 4, .keys = FilterDigitKey, .status = "Label1");
   ZORVAN_CONTROL(BlockGroup, K::GroupBox, .caption = "Блокировка");
   ZORVAN_CONTROL(IgnoreCheck, K::CheckBox,
                  .caption = "Включать блокировку при неправильном вводе пароля три раза", .status = "LIgnore1");
   ZORVAN_CONTROL(LIgnore1, K::Label, .caption = "Время блокировки:");
   ZORVAN_CONTROL(IgnoreEdit, K::Edit, .maxLength = 5, .keys = FilterDigitKey, .status = "LIgnore1");
   ZORVAN_CONTROL(LIgnore2, K::Label, .caption = "секунд");
+
+ private:
+  std::vector<TControl*> CodeFields();
 };
 
 }  // namespace zorvan

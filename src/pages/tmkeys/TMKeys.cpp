@@ -162,10 +162,10 @@ TformTMKeys::TformTMKeys(std::string id, std::string caption) : TformIncl(std::m
   for (int row = 1; row <= kMaxTouchKeys; ++row)
     for (int column = 1; column < kColumns; ++column) KeyGrid.SetCell(column, row, "");
   // "999", and the headers of columns 1 and 3, plus 3 pixels; column 2 takes the rest of 481.
-  KeyGrid.SetColumnWidth(0, 30);
-  KeyGrid.SetColumnWidth(1, 170);
-  KeyGrid.SetColumnWidth(3, 90);
-  KeyGrid.SetColumnWidth(2, 481 - 30 - 170 - 90);
+  KeyGrid.SetColumnWidth(0, 35);
+  KeyGrid.SetColumnWidth(1, 175);
+  KeyGrid.SetColumnWidth(3, 100);
+  KeyGrid.SetColumnWidth(2, 481 - 35 - 175 - 100);
   Repaint();
   cbTM.OnChange([this](TControl&) { FollowReaderSwitch(); });
   URLLabel1.onClick = [this](TControl&) { AddKey(); };

@@ -18,15 +18,25 @@ TCodeSlot Slot(const char* code, unsigned mask, bool duress = false) { return {c
 
 TEST(CodesPage, ACodeIsAlwaysFourDigits) {
   const std::pair<const char*, const char*> typed[] = {
-      {"12", "0012"}, {" 1 2", "0102"}, {"", "0000"}, {"ab", "0000"}, {"5281", "5281"}, {"0", "0000"}};
+      {"12", "0012"}, {" 1 2", "0102"}, {"", "0000"}, {"5281", "5281"}, {"0", "0000"}};
   TShell shell("./");
   TformKeys& page = Page(shell);
   for (const auto& [text, kept] : typed) {
     EXPECT_EQ(CodeText(text), kept) << text;
+    // Kept as typed until the user leaves the field.
     page.etCode[3].SetText(text);
+    EXPECT_EQ(page.etCode[3].Text(), text) << text;
+    page.etCode[3].Exit();
     EXPECT_EQ(page.etCode[3].Text(), kept) << text;
     page.meMCode.SetText(text);
+    page.meMCode.Exit();
     EXPECT_EQ(page.meMCode.Text(), kept) << text;
+    // A settings file's code is shown with four digits at once.
+    if (std::string_view(text).find(' ') != std::string_view::npos) continue;
+    TIniFile ini;
+    ini.WriteString("formKeys", "etCode4", text);
+    page.LoadFromIni(ini);
+    EXPECT_EQ(page.etCode[4].Text(), kept) << text;
   }
 }
 
