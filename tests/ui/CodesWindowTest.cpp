@@ -19,6 +19,7 @@
 
 #include "ui/MainWindow.h"
 #include "ui/Translation.h"
+#include "tests/ui/WindowDriver.h"
 #include "widgets/CheckCombo.h"
 
 using namespace zorvan;
@@ -39,28 +40,6 @@ void Shot(QWidget* widget, const char* name) {
   if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
     widget->grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/" + name);
 }
-
-bool ConnectToVirtualPanel(MainWindow& window) {
-  QTimer::singleShot(100, [&] {
-    QDialog* dialog = window.ConnectDialogView();
-    auto* ports = dialog->findChild<QComboBox*>("ComPorts");
-    ports->setCurrentIndex(0);
-    emit ports->activated(0);
-    ports->setEditText(MainWindow::VirtualPanelPort());
-    QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
-  });
-  QTest::mouseClick(window.findChild<QToolButton*>("tbtnConnect"), Qt::LeftButton);
-  return window.findChild<QToolButton*>("tbtnRead")->isEnabled();
-}
-
-void SelectPage(MainWindow& window, const char* caption) {
-  auto* tree = window.findChild<QTreeWidget*>("tv1");
-  const auto found = tree->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
-  QVERIFY(!found.isEmpty());
-  tree->setCurrentItem(found.first());
-}
-
-QString LogText(MainWindow& window) { return window.findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
 
 void RunCommand(MainWindow& window, const char* button) {
   auto* command = window.findChild<QToolButton*>(button);

@@ -35,6 +35,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PortList.h"
 #include "ui/Translation.h"
+#include "tests/ui/WindowDriver.h"
 
 using namespace zorvan;
 
@@ -261,20 +262,6 @@ void MainWindowTest::startsWithTheTreeAndRestoresPlacement() {
   QVERIFY(window.Shell().Device().CurrentPage() == TPageId::Shleif);
 }
 
-// Connects to the built-in virtual panel through the dialogs.
-static bool ConnectToVirtualPanel(MainWindow& window) {
-  QTimer::singleShot(100, [&] {
-    QDialog* dialog = window.ConnectDialogView();
-    auto* ports = dialog->findChild<QComboBox*>("ComPorts");
-    ports->setCurrentIndex(0);
-    emit ports->activated(0);
-    ports->setEditText(MainWindow::VirtualPanelPort());
-    QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
-  });
-  QTest::mouseClick(window.findChild<QToolButton*>("tbtnConnect"), Qt::LeftButton);
-  return window.findChild<QToolButton*>("tbtnRead")->isEnabled();
-}
-
 void MainWindowTest::generalSettingsPageWritesAndReadsThroughItsWidgets() {
   QTemporaryDir dir;
   MainWindow window(dir.path().toStdString() + "/");
@@ -312,14 +299,6 @@ void MainWindowTest::generalSettingsPageWritesAndReadsThroughItsWidgets() {
   window.close();
 }
 
-// Shows the page of a tree node, as a click on it does.
-static void SelectPage(MainWindow& window, const char* caption) {
-  auto* tree = window.findChild<QTreeWidget*>("tv1");
-  const auto found = tree->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
-  QVERIFY(!found.isEmpty());
-  tree->setCurrentItem(found.first());
-}
-
 // Types into a list as a user does: the old text selected, the new one typed, Tab.
 static void TypeIntoList(QComboBox* box, const char* text) {
   box->setFocus(Qt::MouseFocusReason);
@@ -328,8 +307,6 @@ static void TypeIntoList(QComboBox* box, const char* text) {
   for (const QChar c : QString::fromUtf8(text)) QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, c, Qt::NoModifier);
   QTest::keyClick(box, Qt::Key_Tab);
 }
-
-static QString LogText(MainWindow& window) { return window.findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
 
 // How often the log shows a command sent to the panel.
 static int TimesSent(MainWindow& window, const char* command) {
