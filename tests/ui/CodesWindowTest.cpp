@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@ class CodesWindowTest : public QObject {
  private slots:
   void initTestCase() { QVERIFY(InstallRussianTranslation(*qApp)); }
   void aClashShowsItsMessageAndWritesNoCode();
+  void closingWithTheClashMessageOpenEndsPromptly();
   void theKeyDialogTakesTheKeyOnTheReader();
   void theKeyboardListsShowTheirPartitions();
 };
@@ -94,6 +96,35 @@ void CodesWindowTest::aClashShowsItsMessageAndWritesNoCode() {
   const QString written = LogText(window).mid(logBefore);
   QVERIFY2(!written.contains("-> com: +k") && !written.contains("-> com: +fmw"), qPrintable(written));
   window.close();
+}
+
+void CodesWindowTest::closingWithTheClashMessageOpenEndsPromptly() {
+  QTemporaryDir dir;
+  QElapsedTimer closing;
+  {
+    MainWindow window(dir.path().toStdString() + "/");
+    window.show();
+    QVERIFY(ConnectToVirtualPanel(window));
+    SelectPage(window, "Коды");
+    auto* master = window.findChild<QWidget*>("formKeys")->findChild<QLineEdit*>("meMCode");
+    master->setFocus();
+    master->selectAll();
+    QTest::keyClicks(master, "0000");  // free slots hold the empty code
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) && !closing.isValid()) {
+        closing.start();
+        window.close();
+      }
+    });
+    poll.start(20);
+    QTest::mouseClick(window.findChild<QToolButton*>("tbtnWrite"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return closing.isValid() && !window.isVisible(); }, 10000));
+    QVERIFY(!LogText(window).contains("-> com: +k"));
+  }
+  // The window and its worker are gone.
+  QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
+  QVERIFY(!QApplication::activeModalWidget());
 }
 
 void CodesWindowTest::theKeyDialogTakesTheKeyOnTheReader() {
