@@ -191,12 +191,16 @@ int MainWindow::ExecModal(TForm& form) {
   QDialog* dialog = &form == &shell_.ConnectDialog() ? connectView_.get()
                     : &form == &shell_.Splash()      ? splashView_.get()
                                                      : nullptr;
-  if (const auto own = dialogViews_.find(&form); !dialog && own != dialogViews_.end()) dialog = own->second;
+  // A page's dialog closes with the window, like a message box.
+  const bool pageDialog = !dialog && dialogViews_.count(&form) > 0;
+  if (pageDialog) dialog = dialogViews_.at(&form);
   if (!dialog) return TForm::mrCancel;
   if (dialog == connectView_.get()) FillPorts();
   form.ResetModalResult();
   form.onCloseModal = [dialog](int result) { dialog->done(result); };
-  const int result = dialog->exec();
+  int result = TForm::mrCancel;
+  if (!pageDialog) result = dialog->exec();
+  else if (!ExecTracked(*dialog, result)) result = TForm::mrCancel;
   form.onCloseModal = nullptr;
   // Closing by the window frame is a cancel.
   return result == TForm::mrOk ? TForm::mrOk : TForm::mrCancel;
