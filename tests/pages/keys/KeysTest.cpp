@@ -247,6 +247,22 @@ TEST(CodesOnPanel, AClashAsksTheUserAndWritesNoCode) {
   EXPECT_TRUE(rig.Sent("+k9=4330010"));
 }
 
+TEST(CodesOnPanel, AFreeSecondSlotMovesTheThirdCodeUp) {
+  TCodesRig rig;
+  ASSERT_TRUE(rig.Connect());
+  rig.FreeAll();
+  rig.page.meMCode.SetText("5311");
+  rig.Use(1, {1, 2}, "1234");
+  rig.Use(3, {3}, "4321", true);
+  const std::size_t mark = rig.Mark();
+  rig.WritePage("formKeys");
+  EXPECT_EQ(rig.Writes(mark), (std::vector<std::string>{"+k=2", "+fmw=5311", "+k0=1234030", "+k1=4321041", "+Tb=0000"}));
+  EXPECT_EQ(rig.page.etCode[2].Text(), "4321");
+  EXPECT_TRUE(rig.page.cbRazd[2][3].Checked());
+  EXPECT_EQ(rig.page.etCode[3].Text(), "0000");
+  EXPECT_FALSE(rig.page.cbRazd[3][3].Checked());
+}
+
 TEST(CodesOnPanel, ABoxOfADisabledPartitionCountsAsClear) {
   TCodesRig rig;
   ASSERT_TRUE(rig.Connect());

@@ -317,13 +317,17 @@ TEST(TouchKeysOnPanel, WriteTidiesReadShowsAndTheReaderFillsTheOpenDialog) {
   page.keyPartitions = [] { return TPartitionSet{true, true, false, false, false, false}; };
   page.cbTM.SetChecked(true);
   page.cbDiod.SetItemIndex(3);
+  // Partitions 1 and 2 in use: "Все разделы" goes as 03, a key for partition 3 only is dropped,
+  // of two equal codes one is written.
   page.SetKeys({Key("2000000000000002", "Все разделы"), Key("1000000000000001", "3"),
-                Key("2000000000000002", "1", true), Key("9000000000000009", "2,5")});
+                Key("1000000000000001", "1", true), Key("9000000000000009", "2,5"), Key("3000000000000003", "3")});
   std::size_t mark = rig.Mark();
   rig.WritePage("formTMKeys");
-  EXPECT_EQ(rig.SentSince(mark), (std::vector<std::string>{"+H=1", "+Ti=03", "+rt=02", "+Tk00=9000000000000009 020",
-                                                           "+Tk01=2000000000000002 011"}));
-  EXPECT_EQ(page.Keys(), (std::vector<TTouchKey>{Key("9000000000000009", "2"), Key("2000000000000002", "1", true)}));
+  EXPECT_EQ(rig.SentSince(mark),
+            (std::vector<std::string>{"+H=1", "+Ti=03", "+rt=03", "+Tk00=9000000000000009 020",
+                                      "+Tk01=1000000000000001 011", "+Tk02=2000000000000002 030"}));
+  EXPECT_EQ(page.Keys(), (std::vector<TTouchKey>{Key("9000000000000009", "2"), Key("1000000000000001", "1", true),
+                                                 Key("2000000000000002", "1,2")}));
   EXPECT_TRUE(rig.shell.Failures().empty());
 
   // Read back into an emptied page; a record with 3F1 and one with 000.
@@ -337,6 +341,8 @@ TEST(TouchKeysOnPanel, WriteTidiesReadShowsAndTheReaderFillsTheOpenDialog) {
   EXPECT_EQ(page.Keys(), (std::vector<TTouchKey>{Key("9000000000000009", "2"),
                                                  Key("2000000000000002", "1,2,3,4,5,6", true),
                                                  Key("0123456789ABCDEF", "")}));
+  EXPECT_EQ(page.KeyGrid.Cell(3, 2), W("ДА"));
+  EXPECT_EQ(page.KeyGrid.Cell(3, 3), W("Нет"));
   EXPECT_EQ(page.lbTM.FontColor(), "clBlue");
 
   // The key on the reader lands in the open dialog, and nowhere once it is closed.
