@@ -193,6 +193,7 @@ void CodesWindowTest::theKeyboardListsShowTheirPartitions() {
   exit->OpenPopup();
   QTRY_VERIFY(exit->PopupOpen());
   Shot(&window, "keyboard-page.png");
+  Shot(exit->Popup(), "keyboard-exit-list-open.png");
   exit->ClosePopup();
   window.close();
 }
