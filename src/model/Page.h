@@ -51,6 +51,9 @@ class TPage : public TForm {
   // The page's parameter table, for the worker's read and write runner. Built with the page
   // and never changed, so the worker may walk it.
   const std::vector<TParam>& Params() const { return params_; }
+  // The fields a read of the page fills on this panel, each once: the parameter table's, in
+  // its order; a page that reads fields of its own names them too.
+  virtual std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const;
 
   // Loading takes only what the file holds: a page without a section and a key without a
   // line keep what they show. A value the control cannot take is left out too (CheckFile says

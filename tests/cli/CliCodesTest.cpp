@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "base/Cp1251.h"
 #include "base/IniFile.h"
@@ -49,9 +50,27 @@ TEST(CliCodes, ThreePagesGoToAFileAndBackAndAClashSendsNothing) {
                            "+Tk00=0123456789ABCDEF 031"})
     EXPECT_NE(std::find(writes.begin(), writes.end(), line), writes.end()) << line;
 
-  // The master user code equal to a user code: an error, exit 1, and no write of the page.
+  // The panel holds what a file of the three pages does; a key of the list, a code or a check
+  // that differs is found.
+  const std::string three = file + ".three";
+  std::remove(three.c_str());
+  for (const char* page : {"formKeyboard", "formKeys", "formTMKeys"})
+    ASSERT_EQ(RunCli({"--port", port, "read", page, "--save", three}), 0) << page;
+  EXPECT_EQ(RunCli({"--port", port, "diff", "--load", three}), 0);
   zorvan::TIniFile ini;
   ASSERT_TRUE(ini.LoadFromFile(file));
+  for (const auto& [section, key, value] : {std::tuple{"KEYS", "KEY1", "0123456789ABCDEE"},
+                                            std::tuple{"formKeys", "etCode2", "1111"},
+                                            std::tuple{"formKeyboard", "LOGcbExit", "1,0,0,0,0,0"}}) {
+    zorvan::TIniFile changed;
+    ASSERT_TRUE(changed.LoadFromFile(three));
+    changed.WriteString(section, key, value);
+    const std::string other = file + ".changed";
+    ASSERT_TRUE(changed.SaveToFile(other));
+    EXPECT_EQ(RunCli({"--port", port, "diff", "--load", other}), 1) << section << " " << key;
+  }
+
+  // The master user code equal to a user code: an error, exit 1, and no write of the page.
   ini.WriteString("formKeys", "meMCode", "1679");
   ASSERT_TRUE(ini.SaveToFile(file));
   mark = panel.ReceivedLines().size();

@@ -79,6 +79,17 @@ std::vector<TControl*> TformKeys::CodeFields() {
   return fields;
 }
 
+std::vector<const TControl*> TformKeys::ReadFields(const TPanelIdentity& panel) const {
+  std::vector<const TControl*> fields{&meMCode};
+  for (int c = 1; c <= kCodeSlots; ++c) {
+    fields.push_back(&etCode[c]);
+    for (int p = 1; p <= kPartitions; ++p) fields.push_back(&cbRazd[c][p]);
+    fields.push_back(&cbForce[c]);
+  }
+  if (BlockingSupported(panel)) fields.insert(fields.end(), {&IgnoreCheck, &IgnoreEdit});
+  return fields;
+}
+
 void TformKeys::LoadFromIni(const TIniFile& ini) {
   TformIncl::LoadFromIni(ini);
   for (TControl* code : CodeFields()) code->SetText(CodeText(code->Text()));

@@ -51,6 +51,7 @@ class TformKeys : public TformIncl {
 
   void SetDefaults() override;
   void LoadFromIni(const TIniFile& ini) override;
+  std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const override;
   void AdaptToPanel(const TPanelIdentity& panel) override;
 
   // The clash message: its caption and text (UTF-8).

@@ -362,6 +362,12 @@ void TformTMKeys::LoadFromIni(const TIniFile& ini) {
   if (ini.ValueExists(s, kEnableKey) && !bad(kEnableKey)) cbTM.SetChecked(ini.ReadBool(s, kEnableKey, false));
 }
 
+std::vector<const TControl*> TformTMKeys::ReadFields(const TPanelIdentity& panel) const {
+  std::vector<const TControl*> fields = TformIncl::ReadFields(panel);
+  fields.push_back(&KeyGrid);
+  return fields;
+}
+
 TStored TformTMKeys::StoredAs(const TControl& control) const {
   if (&control == &cbTM) return TStored::Flag;
   if (&control == &cbDiod) return TStored::Index;

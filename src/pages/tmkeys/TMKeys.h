@@ -82,6 +82,7 @@ class TformTMKeys : public TformIncl {
   TStored StoredAs(const TControl& control) const override;
   bool FileHolds(const TIniFile& ini, const TControl& control) const override;
   void CheckFile(const TIniFile& ini, std::vector<TFileProblem>& problems) const override;
+  std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const override;
 
   // The keys of the list, rows 1 ... count.
   std::vector<TTouchKey> Keys() const;
