@@ -233,6 +233,10 @@ TAnswer MainWindow::Ask(const TQuestion& question) {
       icon = QMessageBox::Information;
       buttons = QMessageBox::Ok;
       break;
+    case TQuestionKind::WarningOkCancel:
+      icon = QMessageBox::Warning;
+      buttons = QMessageBox::Ok | QMessageBox::Cancel;
+      break;
   }
   QMessageBox box(icon, ToQt(question.caption), ToQt(question.text), buttons, this);
   int result = 0;
