@@ -31,6 +31,14 @@ struct THistoryState : TPageState {
   std::string exportPath = "История.txt";
   // Told after each record of that export (records done, records in all), on the worker thread.
   std::function<void(int done, int total)> exportProgress;
+  // How the last export ended: whether its file was written, with how many of how many records.
+  struct TExportResult {
+    bool started = false;
+    bool written = false;
+    int records = 0;
+    int total = 0;
+    std::string error;  // cp1251
+  } lastExport;
 };
 
 class TformHistory : public TPage {

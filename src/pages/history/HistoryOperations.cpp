@@ -82,13 +82,14 @@ TChannelTexts TakeChannels(TPageRun& run) {
 }
 
 // The page's reset on the window thread; false (with the reason shown) stops the request.
-bool ResetPage(TPageRun& run) {
+bool ResetPage(TPageRun& run, std::string* why = nullptr) {
   std::string error;
   bool reset = false;
   if (!run.OnUi([&](TPageSet& pages) { reset = HistoryPage(pages).Reset(&error); })) return false;
   if (!reset) {
     run.Device().Out().PostLog(" # !!! " + error, true, true);
     run.Device().Out().PostMessageBox(error);
+    if (why) *why = error;
   }
   return reset;
 }
@@ -204,7 +205,18 @@ void ExportHistory(TDevZorvan& device, const TPage& p) {
       path = state.exportPath;
       progress = state.exportProgress;
     }
-    if (!ResetPage(run)) {
+    // What the caller learns of the export, however it ends.
+    THistoryState::TExportResult result;
+    result.started = true;
+    struct TReport {
+      THistoryState& state;
+      THistoryState::TExportResult& result;
+      ~TReport() {
+        std::lock_guard lock(state.mutex);
+        state.lastExport = result;
+      }
+    } report{state, result};
+    if (!ResetPage(run, &result.error)) {
       run.Broken();
       return;
     }
@@ -214,7 +226,10 @@ void ExportHistory(TDevZorvan& device, const TPage& p) {
     run.Pending(page.Label1);
     const auto pointer = ReadPointer(run, page);
     // Without a pointer nothing is known: a file from an earlier export stays as it was.
-    if (!pointer) return;
+    if (!pointer) {
+      result.error = W("Указатель журнала событий не прочитан");
+      return;
+    }
     const THistoryFormat format = HistoryFormatOf(path);
     std::string text;
     THistoryTable table = HistoryTableWithHeader();
@@ -239,12 +254,16 @@ void ExportHistory(TDevZorvan& device, const TPage& p) {
       std::vector<int> widths(kHistoryDefaultWidths.begin(), kHistoryDefaultWidths.end());
       written = WriteHistoryTable(path, table, widths, error);
     }
+    result.total = total;
+    result.records = done;
     if (!written) {
+      result.error = error;
       device.Out().PostLog(" # !!! " + error, true, true);
       device.Out().PostMessageBox(error);
       run.Broken();
       return;
     }
+    result.written = true;
     std::string shown = QuotedPath(path);
     if (done < total) {
       device.Out().PostLog(W(" # Выгрузка истории прервана: в файл ") + shown + W(" записано записей: ") +

@@ -296,7 +296,9 @@ TEST(HistoryPage, ExportsOfTheOpenPageAndOfEverythingRead) {
   EXPECT_EQ(page.StringGrid2.Cell(0, 64), "86");
   // Event texts for every decoded event, whatever the qualifier.
   for (int row = 1; row <= 64; ++row)
-    if (!page.StringGrid2.Cell(3, row).empty()) EXPECT_FALSE(page.StringGrid2.Cell(5, row).empty()) << row;
+    if (!page.StringGrid2.Cell(3, row).empty()) {
+      EXPECT_FALSE(page.StringGrid2.Cell(5, row).empty()) << row;
+    }
 
   // The save dialog's answer chooses the file; a cancel writes nothing.
   std::string asked;
