@@ -8,6 +8,7 @@
 
 #include "base/Cp1251.h"
 #include "base/IniFile.h"
+#include "link/Clock.h"
 #include "pages/history/History.h"
 #include "pages/history/HistoryPanel.h"
 #include "tests/pages/PageRig.h"
@@ -129,6 +130,23 @@ TEST(HistoryOnPanel, ErasedRecordIsAskedThreeTimesGarbledOneFailsTheRead) {
   EXPECT_EQ(state.cache.Find(90), std::nullopt);
 }
 
+TEST(HistoryOnPanel, ALostLineStopsTheWindowAfterTheCurrentRecord) {
+  THistoryRig rig;
+  ASSERT_TRUE(rig.Connect());
+  rig.panel.AddFault({sim::TFaultKind::NoCarrier, "+fer0080", 1});
+  TScopedTimeScale fast(0.02);  // the record's 9.5 s wait for its "OK"
+  const std::size_t mark = rig.Mark();
+  rig.ReadPage("formHistory");
+  std::vector<std::string> expected;
+  for (int i = 118; i <= 128; ++i) expected.push_back("+fer" + HexText(i, 4));
+  EXPECT_EQ(rig.RecordReads(mark), expected);
+  TformHistory& page = rig.History();
+  EXPECT_EQ(Utf8Cell(page, 0, 23), "127");
+  EXPECT_EQ(Utf8Cell(page, 2, 22), "Ошибка");  // the record the line was lost on
+  for (int row = 1; row <= 21; ++row) EXPECT_EQ(Utf8Cell(page, 0, row), "") << row;
+  EXPECT_FALSE(rig.shell.Failures().empty());
+}
+
 TEST(HistoryOnPanel, OlderTwiceThenNewerTwiceComesBackFromTheCache) {
   THistoryRig rig;
   rig.Log().Generate(1024, 200, 0, 11);
@@ -173,6 +191,8 @@ TEST(HistoryOnPanel, ExportOfTheWholeLogAsTextAndSpreadsheet) {
   ASSERT_TRUE(rig.Connect());
   const auto text = rig.dir / "История.txt";
   rig.State().exportPath = text.string();
+  // A cancel left over from an earlier operation does not empty the export.
+  rig.shell.Device().Abort();
   rig.History().btnStart.Click();  // hidden, but its command works for whoever shows it
   rig.Run([] {});
   const std::string bytes = ReadBytes(text);
