@@ -1,8 +1,10 @@
 // The history page in the whole window, offscreen: a read and an older window fill the grid
 // row by row with the event texts and the colours of the message file.
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -75,6 +77,24 @@ void HistoryWindowTest::twoWindowsShowColouredRowsWithEventTexts() {
     QCOMPARE(grid->item(row, 7)->background().color(), QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF));
   }
   QVERIFY(coloured > 10);
+  // The open page to a workbook: the file type chosen in the save dialog gives the extension.
+  QTimer::singleShot(200, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->nameFilters().size(), 2);
+    dialog->selectNameFilter(dialog->nameFilters().at(1));
+    emit dialog->filterSelected(dialog->nameFilters().at(1));
+    // The suggested name comes first; the user types another, without an extension.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(name);
+    QCOMPARE(name->text(), QString("История.xlsx"));
+    name->setText("page");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  emit view->findChild<QLabel*>("URLLabel3")->linkActivated("#");
+  QFile workbook(dir.path() + "/page.xlsx");
+  QVERIFY(workbook.open(QIODevice::ReadOnly));
+  QCOMPARE(workbook.read(2), QByteArray("PK"));
   if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
     window.grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/history-two-windows.png");
   window.close();

@@ -171,7 +171,7 @@ bool TformHistory::ExportAllRead(const std::string& path, std::string& error) {
 void TformHistory::ExportFromUser(bool allRead) {
   if (!askSaveFile) return;
   std::string path = askSaveFile(W("Экспорт истории в Excel"),
-                                 W("Microsoft Excel(*.xls);;Книга Microsoft Excel (*.xlsx)"), "История.xls");
+                                 W("Microsoft Excel(*.xls);;Книга Microsoft Excel (*.xlsx)"), W("История.xls"));
   if (path.empty()) return;
   if (std::filesystem::path(path).extension().empty()) path += ".xls";
   std::string error;
