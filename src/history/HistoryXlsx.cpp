@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -60,14 +61,18 @@ bool WriteHistoryXlsx(const std::string& path, const THistoryTable& table, const
                                                      text.c_str(), format);
     }
   }
+  errno = 0;
   const lxw_error closed = workbook_close(workbook);
+  const int closeErrno = errno;
   if (status == LXW_NO_ERROR) status = closed;
   std::error_code ec;
   if (status == LXW_NO_ERROR) std::filesystem::rename(temporary, target, ec);
   if (status != LXW_NO_ERROR || ec) {
     std::filesystem::remove(temporary, ec);
     error = W("Не удалось записать файл ") + QuotedPath(path) + ": " +
-            (status != LXW_NO_ERROR ? std::string(lxw_strerror(status)) : SystemErrorText(ec.value()));
+            (status == LXW_NO_ERROR          ? SystemErrorText(ec.value())
+             : status == LXW_ERROR_CREATING_XLSX_FILE && closeErrno ? SystemErrorText(closeErrno)
+                                                                   : std::string(lxw_strerror(status)));
     return false;
   }
   return true;

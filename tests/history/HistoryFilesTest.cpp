@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "base/Cp1251.h"
+#include "history/HistoryXlsx.h"
 #include "history/MsgFile.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace zorvan {
 namespace {
@@ -75,6 +81,33 @@ TEST(HistoryTableRows, EventTextForEveryDecodedEventColoursOnlyForAlarmsAndResto
   EXPECT_EQ(table.colors[2], std::pair(65280, 0));
   EXPECT_EQ(table.colors[3], std::nullopt);
   EXPECT_EQ(table.colors[4], std::nullopt);
+}
+
+}  // namespace
+}  // namespace zorvan
+
+namespace zorvan {
+namespace {
+
+TEST(HistoryWorkbook, WrittenWholeOrNotAtAll) {
+  const auto dir = std::filesystem::temp_directory_path() / ("zorvan-xlsx-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  THistoryTable table = HistoryTableWithHeader();
+  table.rows.push_back({"1", W("Тревога")});
+  table.colors.push_back(std::pair(255, 0));
+  std::string error;
+  ASSERT_TRUE(WriteHistoryXlsx((dir / "log.xlsx").string(), table, {50, 105}, error)) << error;
+  std::ifstream in(dir / "log.xlsx", std::ios::binary);
+  char magic[2] = {};
+  in.read(magic, 2);
+  EXPECT_EQ(std::string(magic, 2), "PK");
+  // Nothing but the workbook is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  EXPECT_FALSE(WriteHistoryXlsx((dir / "missing" / "log.xlsx").string(), table, {}, error));
+  EXPECT_NE(Cp1251ToUtf8(error).find("missing/log.xlsx"), std::string::npos) << Cp1251ToUtf8(error);
+  EXPECT_NE(Cp1251ToUtf8(error).find("нет такого файла"), std::string::npos) << Cp1251ToUtf8(error);
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
