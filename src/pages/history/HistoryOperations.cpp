@@ -73,6 +73,25 @@ void NoteFailure(TPageRun& run, const TformHistory& page, std::uint16_t index, c
   if (!fetched.ok && !fetched.erased) run.Failed(page.Label1, RecordCommand(index), fetched.outcome);
 }
 
+// Records that got no answer at all, in a row: a panel that has stopped answering would cost
+// every remaining record its three waits of 9.5 s.
+class TSilence {
+ public:
+  // True when the read should stop here.
+  bool Note(TPageRun& run, const TFetched& fetched) {
+    silent_ = fetched.outcome == TOutcome::Silent ? silent_ + 1 : 0;
+    if (silent_ < kLimit) return false;
+    run.Device().Out().PostLog(W(" # !!! Панель перестала отвечать: ") + std::to_string(kLimit) +
+                                   W(" записи подряд остались без ответа. Чтение истории прервано."),
+                               true, true);
+    return true;
+  }
+
+ private:
+  static constexpr int kLimit = 3;
+  int silent_ = 0;
+};
+
 TformHistory& HistoryPage(TPageSet& pages) { return *pages.Get<TformHistory>(); }
 
 TChannelTexts TakeChannels(TPageRun& run) {
@@ -117,6 +136,8 @@ void FetchWindow(TPageRun& run, const TformHistory& page, THistoryState& state, 
     atFront = state.newestFirst;
   }
   int row = kHistoryWindow;
+  TSilence silence;
+  bool panelSilent = false;
   for (std::uint16_t i = first; i != last; ++i, --row) {
     try {
       std::optional<std::string> record;
@@ -128,6 +149,7 @@ void FetchWindow(TPageRun& run, const TformHistory& page, THistoryState& state, 
       if (!record) {
         const TFetched fetched = FetchRecord(run, i);
         NoteFailure(run, page, i, fetched);
+        panelSilent = silence.Note(run, fetched);
         failed = !fetched.ok;
         if (fetched.ok) {
           std::lock_guard lock(state.mutex);
@@ -139,7 +161,7 @@ void FetchWindow(TPageRun& run, const TformHistory& page, THistoryState& state, 
     } catch (const std::exception&) {
       PostRow(run.Device(), page, ErrorRow(i), row);
     }
-    if (!Repaint(run) || run.Stopped()) break;
+    if (!Repaint(run) || run.Stopped() || panelSilent) break;
   }
 }
 
@@ -235,15 +257,18 @@ void ExportHistory(TDevZorvan& device, const TPage& p) {
     THistoryTable table = HistoryTableWithHeader();
     const int total = *pointer;
     int done = 0;
-    for (int q = total - 1; q >= 0 && !run.Stopped(); --q, ++done) {
+    TSilence silence;
+    for (int q = total - 1; q >= 0 && !run.Stopped(); --q) {
       const auto index = static_cast<std::uint16_t>(q);
       const TFetched fetched = FetchRecord(run, index);
       NoteFailure(run, page, index, fetched);
+      ++done;
       if (format == THistoryFormat::Text)
         text += ExportLine(index, fetched.record, !fetched.ok, channels) + "\r\n" + fetched.record + "\r\n";
       else
         table.rows.push_back(HistoryTableRow(index, fetched.record, !fetched.ok, channels, messages));
-      if (progress) progress(done + 1, total);
+      if (progress) progress(done, total);
+      if (silence.Note(run, fetched)) break;
     }
     std::string error;
     bool written = false;

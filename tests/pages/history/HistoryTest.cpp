@@ -230,6 +230,28 @@ TEST(HistoryOnPanel, ExportOfTheWholeLogAsTextAndSpreadsheet) {
   EXPECT_EQ(ReadBytes(text), "");
 }
 
+TEST(HistoryOnPanel, APanelThatStopsAnsweringEndsTheExportAfterThreeSilentRecords) {
+  THistoryRig rig;
+  rig.Log().Generate(1024, 50, 0, 1);
+  ASSERT_TRUE(rig.Connect());
+  TScopedTimeScale fast(0.02);
+  for (const char* command : {"+fer0031", "+fer0030", "+fer002F"})
+    rig.panel.AddFault({sim::TFaultKind::Silent, command, 3});
+  const auto text = rig.dir / "История.txt";
+  rig.State().exportPath = text.string();
+  const std::size_t mark = rig.Mark();
+  rig.Run([&] { rig.History().btnStart.Click(); });
+  const std::vector<std::string> expected{"+fer0031", "+fer0031", "+fer0031", "+fer0030", "+fer0030",
+                                          "+fer0030", "+fer002F", "+fer002F", "+fer002F"};
+  EXPECT_EQ(rig.RecordReads(mark), expected);  // (the fast clock lets keep-alives in between)
+  const THistoryState::TExportResult result = rig.State().lastExport;
+  EXPECT_TRUE(result.written);
+  EXPECT_EQ(result.records, 3);
+  EXPECT_EQ(result.total, 50);
+  EXPECT_EQ(Cp1251ToUtf8(ReadBytes(text)), "49 Ошибка \r\n\r\n48 Ошибка \r\n\r\n47 Ошибка \r\n\r\n");
+  EXPECT_EQ(rig.shell.Failures().size(), 3u);
+}
+
 TEST(HistoryOnPanel, PointerThatCannotBeReadLeavesAnEarlierExportAndTheWindow) {
   THistoryRig rig;
   ASSERT_TRUE(rig.Connect());
