@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -95,6 +96,32 @@ void HistoryWindowTest::twoWindowsShowColouredRowsWithEventTexts() {
   QFile workbook(dir.path() + "/page.xlsx");
   QVERIFY(workbook.open(QIODevice::ReadOnly));
   QCOMPARE(workbook.read(2), QByteArray("PK"));
+  // The erase: Yes to the first question; the warning offers OK and Cancel, and Cancel ends it.
+  int answered = 0;
+  QStringList questions;
+  bool okAndCancel = false;
+  QTimer answerer;
+  answerer.setInterval(50);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || answered >= 2) return;
+    questions << box->text();
+    if (answered++ == 0) {
+      box->button(QMessageBox::Yes)->click();
+      return;
+    }
+    okAndCancel = box->button(QMessageBox::Ok) && box->button(QMessageBox::Cancel);
+    box->button(QMessageBox::Cancel)->click();
+  });
+  answerer.start();
+  emit view->findChild<QLabel*>("URLLabel5")->linkActivated("#");
+  QTRY_COMPARE_WITH_TIMEOUT(answered, 2, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(read->isEnabled(), 10000);
+  answerer.stop();
+  QCOMPARE(questions, QStringList({"Вы уверены, что хотите стереть историю?", "Её невозможно будет восстановить!"}));
+  QVERIFY(okAndCancel);
+  QCOMPARE(grid->item(1, 0)->text(), QString("117"));  // nothing erased, nothing reset
+
   if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
     window.grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/history-two-windows.png");
   window.close();
