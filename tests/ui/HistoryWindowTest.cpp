@@ -123,7 +123,15 @@ void HistoryWindowTest::twoWindowsShowColouredRowsWithEventTexts() {
   QCOMPARE(grid->item(1, 0)->text(), QString("117"));  // nothing erased, nothing reset
 
   if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
+  {
     window.grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/history-two-windows.png");
+    // The same with the columns widened, as a user drags them.
+    for (const auto& [column, width] : {std::pair{1, 120}, {2, 70}, {3, 35}, {4, 110}, {5, 250}, {6, 50},
+                                        {7, 45}, {8, 140}, {10, 65}, {11, 330}})
+      page.StringGrid1.SetColumnWidth(column, width);
+    QCoreApplication::processEvents();
+    window.grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/history-two-windows-wide.png");
+  }
   window.close();
 }
 
