@@ -9,6 +9,7 @@
 #include "base/ValueHelpers.h"
 #include "history/HistoryFiles.h"
 #include "link/RequestCodes.h"
+#include "link/XComDrv.h"
 #include "pages/history/History.h"
 #include "session/OutArray.h"
 #include "session/PageRun.h"
@@ -25,7 +26,7 @@ constexpr int kTries = 3;
 struct TFetched {
   bool ok = false;
   std::string record;  // the record, or what the last attempt brought
-  bool erased = false; // the panel answered, with an erased record
+  bool erased = false;  // the panel answered, with an erased record
   TOutcome outcome = TOutcome::Silent;
 };
 
@@ -48,6 +49,7 @@ TFetched FetchRecord(TPageRun& run, std::uint16_t index) {
   TFetched fetched;
   const std::string command = RecordCommand(index);
   for (int attempt = 0; attempt < kTries && !run.Stopped(); ++attempt) {
+    fetched.erased = false;  // what the last attempt brought counts
     const TExchange reply = run.Exchange(command, kRecordQuery);
     if (!reply.Ok()) {
       fetched.outcome = reply.outcome;
@@ -60,7 +62,6 @@ TFetched FetchRecord(TPageRun& run, std::uint16_t index) {
     fetched.erased = RecordBad(*record) && RecordErased(*record);
     if (RecordBad(*record)) continue;
     fetched.ok = true;
-    fetched.erased = false;
     fetched.outcome = TOutcome::Done;
     return fetched;
   }
@@ -158,6 +159,8 @@ void FetchWindow(TPageRun& run, const TformHistory& page, THistoryState& state, 
         record = fetched.record;
       }
       PostRow(run.Device(), page, DecodeRecord(i, *record, failed, channels), row);
+    } catch (const EDeviceError&) {
+      throw;  // the port is gone: the connection ends, not just this row
     } catch (const std::exception&) {
       PostRow(run.Device(), page, ErrorRow(i), row);
     }
