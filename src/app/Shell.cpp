@@ -86,6 +86,9 @@ TShell::TShell(std::string folder, std::string stateFolder, const TCatalogue& ca
     p->confirm = [this](const std::string& caption, const std::string& text) {
       return view_ && view_->Ask({TQuestionKind::YesNo, caption, text}) == TAnswer::Yes;
     };
+    p->askSaveFile = [this](const std::string& caption, const std::string& filter, const std::string& suggested) {
+      return view_ ? view_->AskFile({true, caption, filter, suggested}) : std::string();
+    };
   }
   // Firmware updates come with their own windows; until then the panel menu does not offer them.
   main_["N5"].SetVisible(false);

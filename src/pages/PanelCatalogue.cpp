@@ -3,6 +3,7 @@
 #include "pages/atests/ATestsPanel.h"
 #include "pages/ennumber/EnNumberPanel.h"
 #include "pages/gprs/GprsPanel.h"
+#include "pages/history/HistoryPanel.h"
 #include "pages/keyboard/KeyboardPanel.h"
 #include "pages/keys/KeysPanel.h"
 #include "pages/outs/OutsPanel.h"
@@ -19,6 +20,7 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::TMKeys, AddTMKeysCommands},
       {TPageId::Outs, AddOutsCommands},
       {TPageId::EnNumber, AddEnNumberCommands},
+      {TPageId::History, AddHistoryCommands},
   };
   return commands;
 }

@@ -18,6 +18,7 @@ QWidget* CreateKeysView(TPage& page, QWidget* parent);
 QWidget* CreateKeyboardView(TPage& page, QWidget* parent);
 QWidget* CreateTMKeysView(TPage& page, QWidget* parent);
 QDialog* CreateKeyDialogView(int dialog, TForm& form, QWidget* parent);
+QWidget* CreateHistoryView(TPage& page, QWidget* parent);
 
 namespace {
 
@@ -40,6 +41,7 @@ const TViewRow kViews[] = {
     {TPageId::Keys, CreateKeysView},
     {TPageId::Keyboard, CreateKeyboardView},
     {TPageId::TMKeys, CreateTMKeysView, CreateKeyDialogView},
+    {TPageId::History, CreateHistoryView},
 };
 
 QWidget* CaptionOnly(TPage&, QWidget* parent) {
