@@ -332,8 +332,9 @@ void TformTMKeys::CheckFile(const TIniFile& ini, std::vector<TFileProblem>& prob
     }
   }
   if (ini.ValueExists(s, kPartKey)) {
+    // -1 is no selection, as a page without one saves it.
     const int part = ini.ReadInteger(s, kPartKey, -2);
-    if (part != ini.ReadInteger(s, kPartKey, -3) || part < 0 || part >= static_cast<int>(cbDiod.Items().size()))
+    if (part != ini.ReadInteger(s, kPartKey, -3) || part < -1 || part >= static_cast<int>(cbDiod.Items().size()))
       problem(kPartKey, "недопустимое значение");
   }
   if (ini.ValueExists(s, kEnableKey) && ini.ReadBool(s, kEnableKey, false) != ini.ReadBool(s, kEnableKey, true))

@@ -308,6 +308,13 @@ TEST(TouchKeysPage, KeysSectionOfASettingsFile) {
   page.CheckFile(tooMany, problems);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].key, "KEYSNUM");
+  // A list without a selection saves -1, which its own file must take back.
+  page.cbDiod.SetItemIndex(-1);
+  TIniFile unselected;
+  page.SaveToIni(unselected);
+  problems.clear();
+  page.CheckFile(unselected, problems);
+  EXPECT_TRUE(problems.empty());
 }
 
 TEST(TouchKeysOnPanel, WriteTidiesReadShowsAndTheReaderFillsTheOpenDialog) {
