@@ -10,6 +10,7 @@ const TPageKind& ATestsKind();
 const TPageKind& GprsKind();
 const TPageKind& OutsKind();
 const TPageKind& EnNumberKind();
+const TPageKind& WaysKind();
 
 const TCatalogue& PageCatalogue() {
   using P = TPageId;
@@ -24,7 +25,8 @@ const TCatalogue& PageCatalogue() {
                false, {}, {}, &ATestsKind()},
               {P::GPRS, "formGPRS", "Настройка GPRS", "Настройки GPRS", "Настройки GPRS", 17, false, false, {}, {},
                &GprsKind()},
-              {P::Ways, "formWays", "Каналы связи", "Каналы связи", "Каналы связи", 10, false, true, {}, {}, nullptr},
+              {P::Ways, "formWays", "Каналы связи", "Каналы связи", "Каналы связи", 10, false, true, {}, {},
+               &WaysKind()},
               {P::ACP, "formACP", "Шлейфы", "Шлейфы", "", 1, true, false, {}, {}, nullptr},
               {P::Shleif, "formShleif", "Зоны", "Зоны", "Кнопки", 12, true, true,
                {{P::Razd, true}, {P::Shleif}, {P::Keys, true}}, {{P::Shleif}, {P::Razd, true}, {P::Keys, true}},

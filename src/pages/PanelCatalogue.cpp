@@ -4,6 +4,7 @@
 #include "pages/ennumber/EnNumberPanel.h"
 #include "pages/gprs/GprsPanel.h"
 #include "pages/outs/OutsPanel.h"
+#include "pages/ways/WaysPanel.h"
 
 namespace zorvan {
 
@@ -13,6 +14,7 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::GPRS, AddGprsCommands},
       {TPageId::Outs, AddOutsCommands},
       {TPageId::EnNumber, AddEnNumberCommands},
+      {TPageId::Ways, AddWaysCommands},
   };
   return commands;
 }
