@@ -76,6 +76,14 @@ class TPage : public TForm {
     if (showError) showError(caption, text);
   }
 
+  // Asks the user for a file to open or to save (a save asks before overwriting); empty when
+  // cancelled. Filter as "Text Files (*.txt)". Set by the shell; without it nothing is chosen.
+  std::function<std::string(bool save, const std::string& caption, const std::string& filter,
+                            const std::string& suggested)>
+      askFile;
+  // Where the program keeps the files it writes, ending with '/'. Set by the shell.
+  std::string userFolder;
+
  protected:
   TParam& AddParam(TParam param) { return params_.emplace_back(std::move(param)); }
 

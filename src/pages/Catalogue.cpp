@@ -11,6 +11,7 @@ const TPageKind& GprsKind();
 const TPageKind& OutsKind();
 const TPageKind& EnNumberKind();
 const TPageKind& WaysKind();
+const TPageKind& SmsKind();
 
 const TCatalogue& PageCatalogue() {
   using P = TPageId;
@@ -41,7 +42,7 @@ const TCatalogue& PageCatalogue() {
               {P::Outs, "formOuts", "Выходы", "Выходы", "", 222, true, false, {}, {}, &OutsKind()},
               {P::EnNumber, "FormEnNumber", "Инженерные номера", "Инженерные номера", "Инженерные номера", 22,
                false, true, {}, {}, &EnNumberKind()},
-              {P::SMS, "formSMS", "SMS", "SMS", "SMS", 21, false, true, {}, {}, nullptr},
+              {P::SMS, "formSMS", "SMS", "SMS", "SMS", 21, false, true, {}, {}, &SmsKind()},
               {P::History, "formHistory", "История", "История", "История", 15, false, true, {{P::Ways}, {P::History}},
                {}, nullptr},
           },

@@ -4,6 +4,7 @@
 #include "pages/ennumber/EnNumberPanel.h"
 #include "pages/gprs/GprsPanel.h"
 #include "pages/outs/OutsPanel.h"
+#include "pages/sms/SmsPanel.h"
 #include "pages/ways/WaysPanel.h"
 
 namespace zorvan {
@@ -15,6 +16,7 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::Outs, AddOutsCommands},
       {TPageId::EnNumber, AddEnNumberCommands},
       {TPageId::Ways, AddWaysCommands},
+      {TPageId::SMS, AddSmsCommands},
   };
   return commands;
 }

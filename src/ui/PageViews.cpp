@@ -15,6 +15,7 @@ QWidget* CreateGprsView(TPage& page, QWidget* parent);
 QWidget* CreateOutsView(TPage& page, QWidget* parent);
 QWidget* CreateEnNumberView(TPage& page, QWidget* parent);
 QWidget* CreateWaysView(TPage& page, QWidget* parent);
+QWidget* CreateSmsView(TPage& page, QWidget* parent);
 
 namespace {
 
@@ -32,6 +33,7 @@ const TViewRow kViews[] = {
     {TPageId::Outs, CreateOutsView},
     {TPageId::EnNumber, CreateEnNumberView},
     {TPageId::Ways, CreateWaysView},
+    {TPageId::SMS, CreateSmsView},
 };
 
 QWidget* CaptionOnly(TPage&, QWidget* parent) {

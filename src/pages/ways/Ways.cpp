@@ -71,13 +71,8 @@ void TformWays::SetConnector(int n, bool newDirection) {
 }
 
 void TformWays::BuildCombos() {
-  std::vector<TListItem> items;
-  for (const TChannelType& type : ChannelTypes(family_)) items.push_back({W(type.caption), type.code, type.image});
-  for (TControl* list : cb) {
-    list->SetListItems(items);
-    list->SetItemIndex(0);
-  }
-  // The lists never offer an offline type of a card that is online.
+  // A channel keeps its type when the family's list has the same code: a connection must not
+  // lose what a settings file or the user has put into the page.
   ApplyGprsOnline();
 }
 
@@ -210,7 +205,6 @@ void TformWays::AdaptToPanel(const TPanelIdentity& panel) {
         lbcb22.SetEnabled(false);
         cb22.SetEnabled(false);
         cb22.SetChecked(false);
-        DropSimTwoTypes();
         break;
       case 5:
         SetAllEnabled(true);
@@ -225,6 +219,7 @@ void TformWays::AdaptToPanel(const TPanelIdentity& panel) {
     lbcb11.SetText(W("GPRS-online"));
   }
   BuildCombos();
+  if (OneSim()) DropSimTwoTypes();
   ColourDirections();
 }
 

@@ -40,7 +40,8 @@ class TformWays : public TPlainPage {
   // "w" and a "+D" reply element posted to the first list selects a channel's type.
   bool ApplyText(TControl& target, const std::string& text) override;
 
-  // The lists for the remembered panel family, item 0 selected everywhere.
+  // The lists for the remembered panel family; each keeps the type it shows when the family's
+  // list has its code, and shows the unused item otherwise.
   void BuildCombos();
   // GPRS-online and GPRS-offline on the same SIM card exclude each other: the lists lose the
   // offline types of a card that is online and get them back at their places otherwise.

@@ -1,4 +1,5 @@
 // The channels page's panel operations (worker thread).
+#include <algorithm>
 #include <cstdio>
 
 #include "base/Cp1251.h"
@@ -201,9 +202,17 @@ void WriteTypes(TPageRun& run, const TformWays& page) {
 }
 
 void WriteDirections(TPageRun& run, const TformWays& page) {
+  auto used = [&](int n) { return CodeOf(run, page, n) >= 0; };
+  // The directions depend on the lists up to the first unused one and the connectors between
+  // the used channels: a settings file must hold those.
+  int leading = 0;
+  while (leading < kChannels && used(leading + 1)) ++leading;
   std::vector<const TControl*> fields;
-  for (const TControl* list : page.cb) fields.push_back(list);
-  for (const TControl* button : page.rb) fields.push_back(button);
+  for (int n = 1; n <= std::min(leading + 1, kChannels); ++n) fields.push_back(&page.cb[n]);
+  for (int j = 1; j < leading; ++j) {
+    fields.push_back(&page.rb[2 * j - 1]);
+    fields.push_back(&page.rb[2 * j]);
+  }
   for (const TControl* field : fields)
     if (!run.Holds({field}, "+AND")) return;
   int d = 0;
@@ -220,7 +229,6 @@ void WriteDirections(TPageRun& run, const TformWays& page) {
     run.Written(page.lb[firstChannel], command);
     return true;
   };
-  auto used = [&](int n) { return CodeOf(run, page, n) >= 0; };
   std::string s = used(1) ? "0" : "";
   int first = 1;
   for (int j = 1; j < kChannels && used(j + 1); ++j) {
