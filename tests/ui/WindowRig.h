@@ -43,6 +43,13 @@ inline bool RunCommand(MainWindow& window, const char* button) {
   return QTest::qWaitFor([read] { return read->isEnabled(); }, 20000);
 }
 
+// A widget of one page's view: pages may use the same control names.
+template <class TWidget>
+TWidget* PageWidget(MainWindow& window, const char* page, const QString& name) {
+  auto* view = window.findChild<QWidget*>(page);
+  return view ? view->findChild<TWidget*>(name) : nullptr;
+}
+
 // The user picks a list item by its caption.
 inline bool ChooseItem(QComboBox* box, const char* caption) {
   const int index = box->findText(QString::fromUtf8(caption));

@@ -73,7 +73,8 @@ std::vector<std::string> SmsFileProblems(const std::string& bytes) {
     if (entry.number == "NOP") break;  // the table ends here
     const std::string line = W("строка ") + std::to_string(i + 1) + ": ";
     const auto number = ParseDecimal(TrimBlanks(entry.number));
-    if (!number || *number > 255) problems.push_back(line + W("номер SMS \"") + entry.number + W("\" не число от 0 до 255"));
+    if (!number || *number > 255)
+      problems.push_back(line + W("номер SMS \"") + entry.number + W("\" не число от 0 до 255"));
     if (TrimBlanks(entry.text).size() > static_cast<std::size_t>(kSmsTextLength))
       problems.push_back(line + W("текст длиннее 45 символов"));
   }
@@ -182,7 +183,9 @@ void TformSMS::ApplyText() {
 }
 
 void TformSMS::Transliterate(bool toLatin) {
-  auto convert = [toLatin](const std::string& text) { return toLatin ? TranslitToLatin(text) : TranslitToCyrillic(text); };
+  auto convert = [toLatin](const std::string& text) {
+    return toLatin ? TranslitToLatin(text) : TranslitToCyrillic(text);
+  };
   for (int row = 0; row < static_cast<int>(lv1.Rows().size()); ++row) {
     const std::string text = convert(lv1.Cell(2, row));
     lv1.SetRow(row, {lv1.Cell(0, row), lv1.Cell(1, row), text});

@@ -140,7 +140,8 @@ void ReadWays(TDevZorvan& device, const TPage& p) {
           if (!run.OnUi([](TPageSet& pages) { pages.Get<TformWays>()->ApplyGprsOnline(); })) throw TPageRun::TNotRun();
         },
         [&] {
-          for (int n = 1; n <= kChannels && !run.Stopped(); ++n) run.Read(page.Params()[static_cast<std::size_t>(n - 1)]);
+          for (int n = 1; n <= kChannels && !run.Stopped(); ++n)
+            run.Read(page.Params()[static_cast<std::size_t>(n - 1)]);
         },
         [&] { ReadTypes(run, page, typesRead); },
     });

@@ -100,7 +100,8 @@ void AddWaysCommands(sim::TParameterStore& store) {
     std::string reply;
     for (int i = 0; i < 8; ++i) {
       const int code = state->types[static_cast<std::size_t>(i)];
-      reply += (i ? " " : "") + std::to_string(i) + static_cast<char>('0' + code / 10) + static_cast<char>('0' + code % 10);
+      reply += (i ? " " : "") + std::to_string(i);
+      reply += {static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10)};
     }
     return sim::TAnswer::Ok(reply);
   });

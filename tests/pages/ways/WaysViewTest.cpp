@@ -29,11 +29,15 @@ void WaysViewTest::channelsGoToThePanelAndComeBackWithTheirPictures() {
   window.show();
   QVERIFY(test::ConnectToBuiltInPanel(window));
   QVERIFY(test::ShowPageNode(window, "Каналы связи"));
-  auto* first = window.findChild<QComboBox*>("cb1");
+  auto list = [&](const QString& name) { return test::PageWidget<QComboBox>(window, "formWays", name); };
+  auto edit = [&](const QString& name) { return test::PageWidget<QLineEdit>(window, "formWays", name); };
+  auto radio = [&](const QString& name) { return test::PageWidget<QRadioButton>(window, "formWays", name); };
+  auto* first = list("cb1");
   QVERIFY(first && first->isVisible());
   QCOMPARE(first->count(), 11);
   // Every used type has its picture, drawn from the page's own images.
-  for (int i = 1; i < first->count(); ++i) QVERIFY2(!first->itemIcon(i).pixmap(16, 16).isNull(), qPrintable(first->itemText(i)));
+  for (int i = 1; i < first->count(); ++i)
+    QVERIFY2(!first->itemIcon(i).pixmap(16, 16).isNull(), qPrintable(first->itemText(i)));
 
   struct TChannel {
     const char* number;
@@ -42,14 +46,14 @@ void WaysViewTest::channelsGoToThePanelAndComeBackWithTheirPictures() {
                   {"+79001234502", "GPRS-offline IP1 SIM 1"},
                   {"83952W000003", "Цифровой канал GSM SIM 1"}};
   for (int n = 1; n <= 3; ++n) {
-    auto* number = window.findChild<QLineEdit*>(QString("etP%1").arg(n));
+    auto* number = edit(QString("etP%1").arg(n));
     number->clear();
     QTest::keyClicks(number, channels[n - 1].number);
-    QVERIFY(test::ChooseItem(window.findChild<QComboBox*>(QString("cb%1").arg(n)), channels[n - 1].type));
+    QVERIFY(test::ChooseItem(list(QString("cb%1").arg(n)), channels[n - 1].type));
   }
   // The letter was not a key a number takes.
-  QCOMPARE(window.findChild<QLineEdit*>("etP1")->text(), QString("+79001234501"));
-  window.findChild<QRadioButton*>("rb3")->click();  // channel 3 starts the second direction
+  QCOMPARE(edit("etP1")->text(), QString("+79001234501"));
+  radio("rb3")->click();  // channel 3 starts the second direction
   QVERIFY(test::RunCommand(window, "tbtnWrite"));
   auto* log = window.findChild<QPlainTextEdit*>("Memo1");
   QTRY_VERIFY_WITH_TIMEOUT(log->toPlainText().contains("+digt=1E"), 20000);
@@ -57,17 +61,17 @@ void WaysViewTest::channelsGoToThePanelAndComeBackWithTheirPictures() {
   QVERIFY(log->toPlainText().contains("+AND1=2"));
 
   QVERIFY(test::RunCommand(window, "tbtnRead"));
-  auto* third = window.findChild<QComboBox*>("cb3");
+  auto* third = list("cb3");
   QTRY_COMPARE_WITH_TIMEOUT(third->currentText(), QString::fromUtf8("Цифровой канал GSM SIM 1"), 20000);
-  QTRY_COMPARE_WITH_TIMEOUT(window.findChild<QLineEdit*>("CSDWaitEdit")->text(), QString("30"), 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(edit("CSDWaitEdit")->text(), QString("30"), 20000);
   QCOMPARE(first->currentText(), QString("SMS SIM 1"));
-  QCOMPARE(window.findChild<QComboBox*>("cb4")->currentText(), QString::fromUtf8("Не используется"));
-  QVERIFY(window.findChild<QRadioButton*>("rb3")->isChecked());
-  QVERIFY(window.findChild<QRadioButton*>("rb2")->isChecked());
-  QCOMPARE(window.findChild<QLineEdit*>("etP3")->text(), QString("83952W000003"));
+  QCOMPARE(list("cb4")->currentText(), QString::fromUtf8("Не используется"));
+  QVERIFY(radio("rb3")->isChecked());
+  QVERIFY(radio("rb2")->isChecked());
+  QCOMPARE(edit("etP3")->text(), QString("83952W000003"));
   // The second direction shows in its own colour.
-  QCOMPARE(window.findChild<QLineEdit*>("etP3")->palette().color(QPalette::Base), QColor(0xAA, 0xA6, 0xDD));
-  QCOMPARE(window.findChild<QLineEdit*>("etP2")->palette().color(QPalette::Base), QColor(0xFF, 0xFB, 0xF0));
+  QCOMPARE(edit("etP3")->palette().color(QPalette::Base), QColor(0xAA, 0xA6, 0xDD));
+  QCOMPARE(edit("etP2")->palette().color(QPalette::Base), QColor(0xFF, 0xFB, 0xF0));
   first->setFocus();
   if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
     window.grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/ways-after-read.png");
