@@ -122,6 +122,29 @@ TEST(WaysPage, ChannelTypeTextNamesTheSelectedCodeInTheOneWording) {
   EXPECT_EQ(page.ChannelTypeText(0), "");
 }
 
+TEST(WaysPage, AConnectionKeepsTheTypesTheNewListsHave) {
+  TShell shell("./");
+  TformWays& page = Page(shell);
+  Choose(page.cb[1], "SMS SIM 1");
+  Choose(page.cb[2], "SMS SIM 2");
+  Choose(page.cb[3], "GPRS-offline IP2 SIM 1");
+  page.AdaptToPanel({9, 5, 12});
+  EXPECT_EQ(Shown(page.cb[2]), "SMS SIM 2");
+  // Family 101 has no SIM 2 types; its own wording for the others.
+  page.AdaptToPanel({101, 5, 12});
+  EXPECT_EQ(Shown(page.cb[1]), "SMS");
+  EXPECT_EQ(Shown(page.cb[2]), "Не используется");
+  EXPECT_EQ(Shown(page.cb[3]), "GPRS-offline IP2");
+  // A panel that may not be configured: every control off.
+  page.AdaptToPanel({9, 0, 18});
+  EXPECT_FALSE(page.cb[1].Enabled());
+  EXPECT_FALSE(page.etP[1].Enabled());
+  EXPECT_TRUE(page.cb22.Visible());
+  EXPECT_EQ(Cp1251ToUtf8(page.lbcb11.Text()), "GPRS-online SIM 1");
+  page.AdaptToPanel({9, 5, 12});
+  EXPECT_TRUE(page.cb[1].Enabled());
+}
+
 TEST(WaysPage, AnUnusedChannelLetsTheUsedOnesMoveUpWithTheirNumbersAndConnectors) {
   TShell shell("./");
   TformWays& page = Page(shell);
