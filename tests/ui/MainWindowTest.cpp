@@ -35,6 +35,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PortList.h"
 #include "ui/Translation.h"
+#include "WindowRig.h"
 
 using namespace zorvan;
 
@@ -262,18 +263,7 @@ void MainWindowTest::startsWithTheTreeAndRestoresPlacement() {
 }
 
 // Connects to the built-in virtual panel through the dialogs.
-static bool ConnectToVirtualPanel(MainWindow& window) {
-  QTimer::singleShot(100, [&] {
-    QDialog* dialog = window.ConnectDialogView();
-    auto* ports = dialog->findChild<QComboBox*>("ComPorts");
-    ports->setCurrentIndex(0);
-    emit ports->activated(0);
-    ports->setEditText(MainWindow::VirtualPanelPort());
-    QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
-  });
-  QTest::mouseClick(window.findChild<QToolButton*>("tbtnConnect"), Qt::LeftButton);
-  return window.findChild<QToolButton*>("tbtnRead")->isEnabled();
-}
+static bool ConnectToVirtualPanel(MainWindow& window) { return test::ConnectToBuiltInPanel(window); }
 
 void MainWindowTest::generalSettingsPageWritesAndReadsThroughItsWidgets() {
   QTemporaryDir dir;
@@ -305,8 +295,8 @@ void MainWindowTest::generalSettingsPageWritesAndReadsThroughItsWidgets() {
   // The gauge shows its level as a number as well.
   QVERIFY(sim1->isTextVisible());
   QCOMPARE(sim1->text(), QString("18"));
-  QVERIFY(window.findChild<QLabel*>("URLLabel6")->text().contains("<a"));
-  QVERIFY(!window.findChild<QLabel*>("URLLabel5")->text().contains("<a"));
+  QVERIFY(test::PageWidget<QLabel>(window, "formCommon", "URLLabel6")->text().contains("<a"));
+  QVERIFY(!test::PageWidget<QLabel>(window, "formCommon", "URLLabel5")->text().contains("<a"));
   if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
     window.grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/common-after-read.png");
   window.close();

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/ValueHelpers.h"
 #include "sim/ParameterStore.h"
 
 namespace zorvan {
@@ -44,11 +45,6 @@ bool ValidDirection(const std::string& direction) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -115,12 +111,11 @@ void AddWaysCommands(sim::TParameterStore& store) {
   store.AddExactHandler("digt", [state](const sim::TCommand& c) {
     std::lock_guard lock(state->mutex);
     if (!c.write) {
-      const char* hex = "0123456789ABCDEF";
-      return sim::TAnswer::Ok(std::string{hex[state->answerSeconds / 16], hex[state->answerSeconds % 16]});
+      return sim::TAnswer::Ok(HexText(state->answerSeconds, 2));
     }
-    if (c.argument.size() != 2 || HexDigit(c.argument[0]) < 0 || HexDigit(c.argument[1]) < 0)
-      return sim::TAnswer::Err();
-    state->answerSeconds = HexDigit(c.argument[0]) * 16 + HexDigit(c.argument[1]);
+    const auto seconds = c.argument.size() == 2 ? ParseHex(c.argument) : std::nullopt;
+    if (!seconds) return sim::TAnswer::Err();
+    state->answerSeconds = static_cast<int>(*seconds);
     return sim::TAnswer::Ok();
   });
 }
