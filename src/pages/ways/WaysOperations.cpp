@@ -182,12 +182,13 @@ int CodeOf(TPageRun& run, const TformWays& page, int n) {
 
 void WriteTypes(TPageRun& run, const TformWays& page) {
   bool written = false;
+  const bool firstUnused = CodeOf(run, page, 1) < 0;
   for (int n = 1; n <= kChannels; ++n) {
-    if (run.Stopped()) return;
+    if (run.Stopped() || (firstUnused && n > 2)) return;
     const int code = CodeOf(run, page, n);
     if (code < 0) {
       run.Device().Out().PostColor(page.lb[n], clBlue);
-      if (written || n == 2) return;
+      if (written) return;
       continue;
     }
     char value[16];
