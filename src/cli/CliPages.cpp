@@ -216,6 +216,11 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
       Say(request.file + W(": файл не записан, потому что прочитано не всё"));
       return kExitRefused;
     }
+    if (sms && sms->Table()[0].number == "NOP") {
+      // The slots and purposes come from an SMS file; without one nothing was read.
+      Say(request.file + W(": файл не записан: нет списка SMS (ни SMS.txt, ни SMS_DEFAULT.txt)"));
+      return kExitUsage;
+    }
     if (sms) return sms->SaveSmsFile(request.file) ? kExitOk : kExitUsage;
     TIniFile ini;
     if (request.page == "all") shell.SaveSettings(ini);

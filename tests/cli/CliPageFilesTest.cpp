@@ -97,6 +97,11 @@ TEST_F(CliPageFiles, SmsTextsGoFromAnSmsFileToThePanelAndBackIntoOne) {
   EXPECT_NE(read.find(W("\r\n17|Пожар|Пожар!\r\n")), std::string::npos);
   EXPECT_EQ(std::count(read.begin(), read.end(), '\n'), 62);
 
+  // Without a list of slots there is nothing to read, and no file is written.
+  std::filesystem::remove("SMS.txt");
+  EXPECT_EQ(RunCli({"--port", port, "read", "formSMS", "--save", "none.txt"}), 2);
+  EXPECT_FALSE(std::filesystem::exists("none.txt"));
+
   // A file whose slots cannot all be sent sends none of them.
   Put("bad.txt", W("1|a|b\r\nзона|a|b\r\n"));
   const auto none = panel.ReceivedLines().size();

@@ -1,6 +1,7 @@
 #include "pages/sms/Sms.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "base/Cp1251.h"
 #include "base/FileAccess.h"
@@ -114,10 +115,11 @@ void TformSMS::Fill(const std::string& bytes, int lines) {
   const std::vector<std::string> fileLines = FileLines(bytes);
   lv1.ClearRows();
   table_ = TSmsTable{};
-  const int count = lines < 0 ? static_cast<int>(fileLines.size()) : lines;
+  // The lines a file lacks stay "NOP": the table ends where the file does.
+  const int count = std::min(static_cast<int>(fileLines.size()), lines < 0 ? INT_MAX : lines);
   for (int i = 0; i < count; ++i) {
     const auto index = static_cast<std::size_t>(i);
-    const TSmsEntry entry = index < fileLines.size() ? ParseSmsLine(fileLines[index]) : TSmsEntry{"", "", ""};
+    const TSmsEntry entry = ParseSmsLine(fileLines[index]);
     if (i < kSmsEntries) table_[index] = entry;
     lv1.AddRow({entry.number, entry.purpose, entry.text});
   }

@@ -80,8 +80,7 @@ class TformSMS : public TPage {
   ZORVAN_CONTROL(URLLabel4, K::LinkLabel, .caption = "Сохранить SMS");
 
  private:
-  // Fills the table and the list from a file's lines: at most `lines` of them (-1: all), the
-  // ones beyond the file empty.
+  // Fills the table and the list from a file's lines: at most `lines` of them (-1: all).
   void Fill(const std::string& bytes, int lines);
   std::string ChooseFile(bool save);
 

@@ -14,10 +14,14 @@ namespace {
 const TQuery kSmsQuery = TQuery::Query("OK", 4500, 3);
 
 // "+SM" and the slot number as two hexadecimal digits; an entry without a slot number breaks
-// the operation.
-std::string SlotCommand(const TSmsEntry& entry) {
+// the operation, as a failure the window and the tool report.
+std::string SlotCommand(TPageRun& run, const TformSMS& page, const TSmsEntry& entry) {
   const auto number = ParseDecimal(TrimBlanks(entry.number));
-  if (!number || *number > 255) throw std::runtime_error("no SMS slot number");
+  if (!number || *number > 255) {
+    run.Device().Out().PostLog(W(" # Номер SMS не число: \"") + entry.number + "\"", true, true);
+    run.Failed(page.GroupBox1, "+SM", TOutcome::Invalid);
+    throw std::runtime_error("no SMS slot number");
+  }
   return "+SM" + HexText(*number, 2);
 }
 
@@ -46,14 +50,15 @@ void ReadSms(TDevZorvan& device, const TPage& p) {
     };
     device.Out().PostText(page.lv1, "Clear");
     for (int i = 0; i <= last; ++i) {
-      if (run.Stopped()) return stopped(i);
       const TSmsEntry& entry = table[static_cast<std::size_t>(i)];
-      const std::string command = SlotCommand(entry);
+      if (entry.number == "NOP") return;  // the table ends here
+      if (run.Stopped()) return stopped(i);
+      const std::string command = SlotCommand(run, page, entry);
       const TExchange reply = run.Exchange(command, kSmsQuery);
       if (!reply.Ok()) {
         run.Failed(page.GroupBox1, command, reply.outcome);
         // The slots not read show what the program holds for them.
-        for (int k = i; k <= last; ++k) {
+        for (int k = i; k <= last && table[static_cast<std::size_t>(k)].number != "NOP"; ++k) {
           const TSmsEntry& local = table[static_cast<std::size_t>(k)];
           device.Out().PostListFill(page.lv1, local.number, {local.purpose, local.text});
         }
@@ -77,7 +82,7 @@ void WriteSms(TDevZorvan& device, const TPage& p) {
       const TSmsEntry& entry = table[static_cast<std::size_t>(i)];
       if (entry.number == "NOP") return;
       if (run.Stopped()) return stopped(std::to_string(i));
-      const std::string command = SlotCommand(entry) + "=";
+      const std::string command = SlotCommand(run, page, entry) + "=";
       const std::string text = TrimBlanks(entry.text);
       // The panel keeps no longer text (a Latin transliteration can outgrow the slot).
       if (text.size() > static_cast<std::size_t>(kSmsTextLength)) {

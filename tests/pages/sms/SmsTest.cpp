@@ -124,12 +124,19 @@ TEST_F(SmsFiles, TheShippedDefaultsAreSixtyTwoShortSlots) {
 TEST_F(SmsFiles, AConnectionTakesTheUsersTextsBeforeTheShippedOnes) {
   page.LoadSmsAtConnect();
   EXPECT_EQ(U(page.Table()[0].text), "Тревога! Зона 1");
-  // Exactly 62 rows; the lines the file lacks are empty.
+  // The table ends where a short file does, so that reads and writes stop there.
+  std::string lines = "1|Своё|Свой текст\r\n";
+  for (int n = 2; n <= 70; ++n) lines += std::to_string(n) + "|p|t\r\n";
   WriteFile(dir / "SMS.txt", "1|Своё|Свой текст\r\n");
   page.LoadSmsAtConnect();
-  ASSERT_EQ(page.lv1.Rows().size(), 62u);
+  ASSERT_EQ(page.lv1.Rows().size(), 1u);
   EXPECT_EQ(U(page.Table()[0].text), "Свой текст");
-  EXPECT_EQ(page.Table()[1], (TSmsEntry{"", "", ""}));
+  EXPECT_EQ(page.Table()[1], TSmsEntry{});
+  // At most 62 lines from a longer one.
+  WriteFile(dir / "SMS.txt", lines);
+  page.LoadSmsAtConnect();
+  EXPECT_EQ(page.lv1.Rows().size(), 62u);
+  EXPECT_EQ(page.Table()[61].number, "62");
 }
 
 TEST_F(SmsFiles, ApplyPutsTheMemoIntoTheRowAndTheEntryOfItsNumber) {
@@ -236,6 +243,16 @@ TEST_F(SmsOnPanel, ATextTooLongOrASlotWithoutNumberStopsWithItsMessage) {
   for (const std::string& line : rig.shell.Main().Log().Lines())
     logged = logged || U(line).find("Ошибка при чтении SMS!") != std::string::npos;
   EXPECT_TRUE(logged);
+  // Counted as a failure, which the window's summary and the tool's exit status see.
+  ASSERT_FALSE(rig.shell.Failures().empty());
+  EXPECT_EQ(U(TShell::FailureText(rig.shell.Failures().back())), "Настройка SMS (+SM): недопустимое значение");
+
+  // Without any slot (no SMS file at all) a read has nothing to ask and fails nothing.
+  Load(rig, "");
+  mark = rig.Mark();
+  rig.ReadPage("formSMS");
+  EXPECT_TRUE(rig.SentSince(mark).empty());
+  EXPECT_TRUE(rig.shell.Failures().empty());
 }
 
 TEST_F(SmsOnPanel, ASilentSlotLeavesTheRestWithTheirLocalTexts) {
@@ -247,11 +264,10 @@ TEST_F(SmsOnPanel, ASilentSlotLeavesTheRestWithTheirLocalTexts) {
   rig.Preset("+SM01=panel one ");
   rig.panel.AddFault({sim::TFaultKind::Silent, "+SM02", -1});
   rig.ReadPage("formSMS");
-  ASSERT_EQ(page.lv1.Rows().size(), 62u);
+  ASSERT_EQ(page.lv1.Rows().size(), 3u);
   EXPECT_EQ(page.lv1.Cell(2, 0), "panel one");
   EXPECT_EQ(page.lv1.Cell(2, 1), "two");
   EXPECT_EQ(page.lv1.Cell(2, 2), "three");
-  EXPECT_EQ(page.lv1.Cell(0, 61), "NOP");
   ASSERT_EQ(rig.view.messages.size(), 1u);
   EXPECT_EQ(U(rig.view.messages[0]), "ОШИБКА! Начиная с SMS № 1 сообщения не прочитаны!");
   EXPECT_FALSE(rig.shell.Failures().empty());
