@@ -76,15 +76,29 @@ void TformWays::BuildCombos() {
   ApplyGprsOnline();
 }
 
+namespace {
+
+// The offline types of a card that is online are not offered.
+bool Excluded(int code, int family, bool simOneOnline, bool simTwoOnline) {
+  if (simOneOnline && (code == 11 || code == 21)) return true;
+  return family != 101 && simTwoOnline && (code == 10 || code == 20);
+}
+
+}  // namespace
+
+int TformWays::TypeCount(bool simOneOnline, bool simTwoOnline) const {
+  int count = 0;
+  for (const TChannelType& type : ChannelTypes(family_))
+    if (!Excluded(type.code, family_, simOneOnline, simTwoOnline)) ++count;
+  return count;
+}
+
 void TformWays::ApplyGprsOnline() {
-  auto excluded = [this](int code) {
-    if (cb11.Checked() && (code == 11 || code == 21)) return true;
-    return family_ != 101 && cb22.Checked() && (code == 10 || code == 20);
-  };
   // The table's order minus the excluded types is the order the types are put back in.
   std::vector<TListItem> items;
   for (const TChannelType& type : ChannelTypes(family_))
-    if (!excluded(type.code)) items.push_back({W(type.caption), type.code, type.image});
+    if (!Excluded(type.code, family_, cb11.Checked(), cb22.Checked()))
+      items.push_back({W(type.caption), type.code, type.image});
   for (TControl* list : cb) {
     const int selected = list->ItemIndex();
     const int code = selected >= 0 ? list->ItemCode(selected) : -1;
@@ -228,6 +242,30 @@ void TformWays::OnShown() {
     if (list->ItemIndex() < 0) list->SetItemIndex(0);
   for (int n = 1; n <= kChannels; ++n) SelectionChanged();
   ApplyGprsOnline();
+}
+
+void TformWays::CheckFile(const TIniFile& ini, std::vector<TFileProblem>& problems) const {
+  std::vector<TFileProblem> found;
+  TPlainPage::CheckFile(ini, found);
+  auto online = [&](const TControl& box) {
+    const auto value = FileValue(ini, *this, box);
+    return value ? *value == "1" : box.Checked();
+  };
+  auto isList = [this](const std::string& key) {
+    for (const TControl* c : cb)
+      if (c->Name() == key) return true;
+    return false;
+  };
+  for (TFileProblem& problem : found)
+    if (!isList(problem.key)) problems.push_back(std::move(problem));
+  const int count = TypeCount(online(cb11), online(cb22));
+  for (const TControl* list : cb) {
+    const std::string& key = list->Name();
+    if (!FileHoldsPage(ini, *this) || !ini.ValueExists(Section(), key)) continue;
+    const int index = ini.ReadInteger(Section(), key, -2);
+    if (index != ini.ReadInteger(Section(), key, -3) || index < -1 || index >= count)
+      problems.push_back({key, ini.ReadString(Section(), key, ""), W("недопустимое значение")});
+  }
 }
 
 void TformWays::LoadFromIni(const TIniFile& ini) {

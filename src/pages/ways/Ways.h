@@ -36,6 +36,8 @@ class TformWays : public TPlainPage {
   void AdaptToPanel(const TPanelIdentity& panel) override;
   bool ClearForRead() override;
   void LoadFromIni(const TIniFile& ini) override;
+  // A list's index counts in the list the file's own check boxes leave.
+  void CheckFile(const TIniFile& ini, std::vector<TFileProblem>& problems) const override;
   void OnShown() override;
   // "w" and a "+D" reply element posted to the first list selects a channel's type.
   bool ApplyText(TControl& target, const std::string& text) override;
@@ -101,6 +103,8 @@ class TformWays : public TPlainPage {
   // A one-SIM panel of family 9: SIM 2 types fall back to the unused item.
   bool OneSim() const { return family_ == 9 && variant_ == 3; }
   void DropSimTwoTypes();
+  // How many types the lists offer with these cards online.
+  int TypeCount(bool simOneOnline, bool simTwoOnline) const;
   void SelectionChanged();
 
   int family_ = 9;

@@ -227,6 +227,24 @@ TEST(WaysPage, SettingsFileIndexesMeanTheListsTheCheckBoxesLeave) {
   EXPECT_TRUE(page.StartsDirection(1));
   EXPECT_EQ(page.etP[1].Text(), "+79001112233");
   EXPECT_EQ(page.CSDWaitEdit.Text(), "120");
+  // An index counts in the list the file's own check boxes leave.
+  std::vector<TFileProblem> problems;
+  page.CheckFile(ini, problems);
+  EXPECT_TRUE(problems.empty());
+  ini.WriteBool("formWays", "cb11", false);
+  ini.WriteInteger("formWays", "cb3", 10);  // "SMS Velbar SIM 2", beyond the shortened list
+  page.CheckFile(ini, problems);
+  EXPECT_TRUE(problems.empty());
+  page.LoadFromIni(ini);
+  EXPECT_EQ(Shown(page.cb[3]), "SMS Velbar SIM 2");
+  ini.WriteBool("formWays", "cb11", true);
+  ini.WriteString("formWays", "etP2", "12a");
+  page.CheckFile(ini, problems);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].key, "etP2");
+  EXPECT_EQ(problems[1].key, "cb3");
+  ini.WriteString("formWays", "etP2", "");
+  ini.WriteInteger("formWays", "cb3", 0);
   // No selection in a file counts as the unused item.
   ini.WriteInteger("formWays", "cb1", -1);
   page.LoadFromIni(ini);
