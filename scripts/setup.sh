@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6serialport6-dev
   libqt6svg6
   libgl1-mesa-dev
+  libxlsxwriter-dev
   qt6-translations-l10n
   xvfb xauth x11-apps imagemagick
   "$@"

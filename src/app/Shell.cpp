@@ -81,9 +81,11 @@ TShell::TShell(std::string folder, std::string stateFolder, const TCatalogue& ca
     p->showError = [this](const std::string& caption, const std::string& text) {
       if (view_) view_->ShowError(caption, text);
     };
-    p->askFile = [this](bool save, const std::string& caption, const std::string& filter,
-                        const std::string& suggested) {
-      return view_ ? view_->AskFile({save, caption, filter, suggested}) : std::string();
+    p->askSaveFile = [this](const std::string& caption, const std::string& filter, const std::string& suggested) {
+      return view_ ? view_->AskFile({true, caption, filter, suggested}) : std::string();
+    };
+    p->askOpenFile = [this](const std::string& caption, const std::string& filter, const std::string& suggested) {
+      return view_ ? view_->AskFile({false, caption, filter, suggested}) : std::string();
     };
     p->userFolder = folder_;
   }

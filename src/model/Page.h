@@ -75,12 +75,14 @@ class TPage : public TForm {
   void ShowError(const std::string& caption, const std::string& text) const {
     if (showError) showError(caption, text);
   }
+  // Asks for a file to save a page's export in (caption, filter as "Name (*.ext);;...", a name
+  // to start with; cp1251); empty when cancelled. Set by the shell; without it nothing is asked.
+  std::function<std::string(const std::string& caption, const std::string& filter, const std::string& suggested)>
+      askSaveFile;
 
-  // Asks the user for a file to open or to save (a save asks before overwriting); empty when
-  // cancelled. Filter as "Text Files (*.txt)". Set by the shell; without it nothing is chosen.
-  std::function<std::string(bool save, const std::string& caption, const std::string& filter,
-                            const std::string& suggested)>
-      askFile;
+  // The same for a file to open.
+  std::function<std::string(const std::string& caption, const std::string& filter, const std::string& suggested)>
+      askOpenFile;
   // Where the program keeps the files it writes, ending with '/'. Set by the shell.
   std::string userFolder;
 

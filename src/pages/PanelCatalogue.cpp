@@ -3,6 +3,7 @@
 #include "pages/atests/ATestsPanel.h"
 #include "pages/ennumber/EnNumberPanel.h"
 #include "pages/gprs/GprsPanel.h"
+#include "pages/history/HistoryPanel.h"
 #include "pages/outs/OutsPanel.h"
 #include "pages/sms/SmsPanel.h"
 #include "pages/ways/WaysPanel.h"
@@ -17,6 +18,7 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::EnNumber, AddEnNumberCommands},
       {TPageId::Ways, AddWaysCommands},
       {TPageId::SMS, AddSmsCommands},
+      {TPageId::History, AddHistoryCommands},
   };
   return commands;
 }

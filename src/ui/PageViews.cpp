@@ -16,6 +16,7 @@ QWidget* CreateOutsView(TPage& page, QWidget* parent);
 QWidget* CreateEnNumberView(TPage& page, QWidget* parent);
 QWidget* CreateWaysView(TPage& page, QWidget* parent);
 QWidget* CreateSmsView(TPage& page, QWidget* parent);
+QWidget* CreateHistoryView(TPage& page, QWidget* parent);
 
 namespace {
 
@@ -34,6 +35,7 @@ const TViewRow kViews[] = {
     {TPageId::EnNumber, CreateEnNumberView},
     {TPageId::Ways, CreateWaysView},
     {TPageId::SMS, CreateSmsView},
+    {TPageId::History, CreateHistoryView},
 };
 
 QWidget* CaptionOnly(TPage&, QWidget* parent) {

@@ -86,7 +86,7 @@ TEST_F(CliPageFiles, SmsTextsGoFromAnSmsFileToThePanelAndBackIntoOne) {
   ASSERT_EQ(RunCli({"--port", port, "write", "formSMS", "--load", "texts.txt"}), 0);
   auto lines = panel.ReceivedLines();
   const std::vector<std::string> sent(lines.begin() + static_cast<long>(before), lines.end());
-  for (const std::string line : {W("+SM01=Тревога | зона 1 "), W("+SM02=Норма "), W("+SM11=Пожар! ")})
+  for (const std::string& line : {W("+SM01=Тревога | зона 1 "), W("+SM02=Норма "), W("+SM11=Пожар! ")})
     EXPECT_NE(std::find(sent.begin(), sent.end(), line), sent.end()) << zorvan::Cp1251ToUtf8(line);
 
   // The slots and purposes of a read come from the user's texts, the texts from the panel.
@@ -97,10 +97,12 @@ TEST_F(CliPageFiles, SmsTextsGoFromAnSmsFileToThePanelAndBackIntoOne) {
   EXPECT_NE(read.find(W("\r\n17|Пожар|Пожар!\r\n")), std::string::npos);
   EXPECT_EQ(std::count(read.begin(), read.end(), '\n'), 62);
 
-  // Without a list of slots there is nothing to read, and no file is written.
+  // Without the user's texts the slots and purposes are the shipped ones.
   std::filesystem::remove("SMS.txt");
-  EXPECT_EQ(RunCli({"--port", port, "read", "formSMS", "--save", "none.txt"}), 2);
-  EXPECT_FALSE(std::filesystem::exists("none.txt"));
+  ASSERT_EQ(RunCli({"--port", port, "read", "formSMS", "--save", "shipped.txt"}), 0);
+  const std::string shipped = Bytes("shipped.txt");
+  EXPECT_EQ(shipped.substr(0, shipped.find("\r\n")), W("1|Тревога в зоне 1|Тревога | зона 1"));
+  EXPECT_NE(shipped.find(W("\r\n62|Баланс SIM 2|\r\n")), std::string::npos);
 
   // A file whose slots cannot all be sent sends none of them.
   Put("bad.txt", W("1|a|b\r\nзона|a|b\r\n"));

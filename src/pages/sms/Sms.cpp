@@ -101,9 +101,9 @@ TformSMS::TformSMS(std::string id, std::string caption)
 }
 
 std::string TformSMS::ChooseFile(bool save) {
-  if (!askFile) return {};
-  std::string path =
-      askFile(save, save ? URLLabel4.Text() : URLLabel3.Text(), "Text Files (*.txt)", save ? "SMS.txt" : "");
+  const auto& ask = save ? askSaveFile : askOpenFile;
+  if (!ask) return {};
+  std::string path = ask(save ? URLLabel4.Text() : URLLabel3.Text(), "Text Files (*.txt)", save ? "SMS.txt" : "");
   // A name without an extension gets ".txt".
   const std::size_t slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "base/Cp1251.h"
+#include "pages/history/History.h"
 #include "pages/ways/Ways.h"
 #include "tests/pages/PageRig.h"
 
@@ -143,6 +144,20 @@ TEST(WaysPage, AConnectionKeepsTheTypesTheNewListsHave) {
   EXPECT_EQ(Cp1251ToUtf8(page.lbcb11.Text()), "GPRS-online SIM 1");
   page.AdaptToPanel({9, 5, 12});
   EXPECT_TRUE(page.cb[1].Enabled());
+}
+
+TEST(WaysPage, TheHistoryNamesEachChannelByTheTypeThisPageShows) {
+  TShell shell("./");
+  TformWays& page = Page(shell);
+  TformHistory& history = *shell.PageSet().Get<TformHistory>();
+  ASSERT_TRUE(history.channelText);
+  Choose(page.cb[1], "Цифровой канал GSM SIM 2");
+  Choose(page.cb[2], "SMS Velbar SIM 1");
+  EXPECT_EQ(Cp1251ToUtf8(history.channelText(1)), "Цифровой канал GSM SIM 2");
+  EXPECT_EQ(Cp1251ToUtf8(history.channelText(2)), "SMS Velbar SIM 1");
+  EXPECT_EQ(Cp1251ToUtf8(history.channelText(3)), "Не используется");
+  page.AdaptToPanel({101, 5, 12});
+  EXPECT_EQ(Cp1251ToUtf8(history.channelText(2)), "SMS Velbar SIM 1");
 }
 
 TEST(WaysPage, AnUnusedChannelLetsTheUsedOnesMoveUpWithTheirNumbersAndConnectors) {
