@@ -5,6 +5,8 @@
 #include "pages/gprs/GprsPanel.h"
 #include "pages/history/HistoryPanel.h"
 #include "pages/outs/OutsPanel.h"
+#include "pages/sms/SmsPanel.h"
+#include "pages/ways/WaysPanel.h"
 
 namespace zorvan {
 
@@ -14,6 +16,8 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::GPRS, AddGprsCommands},
       {TPageId::Outs, AddOutsCommands},
       {TPageId::EnNumber, AddEnNumberCommands},
+      {TPageId::Ways, AddWaysCommands},
+      {TPageId::SMS, AddSmsCommands},
       {TPageId::History, AddHistoryCommands},
   };
   return commands;

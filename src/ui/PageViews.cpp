@@ -14,6 +14,8 @@ QWidget* CreateATestsView(TPage& page, QWidget* parent);
 QWidget* CreateGprsView(TPage& page, QWidget* parent);
 QWidget* CreateOutsView(TPage& page, QWidget* parent);
 QWidget* CreateEnNumberView(TPage& page, QWidget* parent);
+QWidget* CreateWaysView(TPage& page, QWidget* parent);
+QWidget* CreateSmsView(TPage& page, QWidget* parent);
 QWidget* CreateHistoryView(TPage& page, QWidget* parent);
 
 namespace {
@@ -31,6 +33,8 @@ const TViewRow kViews[] = {
     {TPageId::GPRS, CreateGprsView},
     {TPageId::Outs, CreateOutsView},
     {TPageId::EnNumber, CreateEnNumberView},
+    {TPageId::Ways, CreateWaysView},
+    {TPageId::SMS, CreateSmsView},
     {TPageId::History, CreateHistoryView},
 };
 
