@@ -43,7 +43,15 @@ class TPageRun {
   void WriteTable();
 
   // Hand-written steps: one exchange in a query style, and its outcome on a status label.
-  TExchange Exchange(const std::string& command, const TQuery& style) { return device_.Exchange(command, style); }
+  // A write command ("+PO=...") that the panel confirms is remembered as what the panel holds;
+  // one that fails is forgotten, so that it is always sent again.
+  TExchange Exchange(const std::string& command, const TQuery& style);
+  // Write only what changed, for hand-written writes: true when the option is on and the panel
+  // is known to hold exactly this write command's value; the write is then counted as skipped
+  // and the caller leaves it out.
+  bool Unchanged(const std::string& command);
+  // A hand-written read records what the panel holds in the form its write would send.
+  void Remember(const std::string& writeCommand);
   void Pending(const TControl& status);
   void Succeeded(const TControl& status);
   // command: what was sent, without its value. Records the parameter as failed.
