@@ -213,13 +213,16 @@ void TDevZorvan::RunCurrentPage(bool write) {
   if (!all_) DisableControls();
   if (!all_) skippedWrites_ = 0;
   cancellable_.store(true);
+  writing_ = write;
   try {
     RunPage(CurrentPage(), write);
   } catch (...) {
+    writing_ = false;
     if (!all_) cancellable_.store(false);
     if (!all_) EnableControls();
     throw;
   }
+  writing_ = false;
   if (!all_) cancellable_.store(false);
   if (!all_ && write && skippedWrites_ > 0)
     out_.PostLog(W(" # Не отправлено без изменений: ") + std::to_string(skippedWrites_), true, true);

@@ -118,6 +118,8 @@ class TDevZorvan : public TDevice {
   void RememberPanelValue(const std::string& writeCommand, const std::string& value);
   void ForgetPanelValue(const std::string& writeCommand) { panelValues_.erase(writeCommand); }
   bool PanelHolds(const std::string& writeCommand, const std::string& value) const;
+  // A page write or write-all runs (worker).
+  bool Writing() const { return writing_; }
   // Writes left out because the panel held their values, in the running write or write-all.
   void NoteSkippedWrite() { ++skippedWrites_; }
   int SkippedWrites() const { return skippedWrites_; }
@@ -200,6 +202,7 @@ class TDevZorvan : public TDevice {
   std::atomic<bool> changedOnly_{false};
   std::map<std::string, std::string> panelValues_;
   int skippedWrites_ = 0;
+  bool writing_ = false;
   bool terminalAnswered_ = false;
   std::string terminalReply_;
 };

@@ -85,19 +85,17 @@ void TPageRun::ShowChecked(const TControl& field, bool checked) {
 }
 
 TExchange TPageRun::Exchange(const std::string& command, const TQuery& style) {
+  const auto write = SplitWrite(command);
+  if (write && device_.Writing() && device_.ChangedOnly() && device_.PanelHolds(write->first, write->second)) {
+    device_.NoteSkippedWrite();
+    return {TOutcome::Done, {}, {}};
+  }
   TExchange result = device_.Exchange(command, style);
-  if (const auto write = SplitWrite(command)) {
+  if (write) {
     if (result.Ok()) device_.RememberPanelValue(write->first, write->second);
     else device_.ForgetPanelValue(write->first);
   }
   return result;
-}
-
-bool TPageRun::Unchanged(const std::string& command) {
-  const auto write = SplitWrite(command);
-  if (!write || !device_.ChangedOnly() || !device_.PanelHolds(write->first, write->second)) return false;
-  device_.NoteSkippedWrite();
-  return true;
 }
 
 void TPageRun::Remember(const std::string& writeCommand) {
@@ -207,11 +205,6 @@ bool TPageRun::Write(const TParam& param) {
   if (!value || (HoldsText(*param.field) && !AcceptValue(*param.field, Values()[*param.field].text))) {
     Failed(status, param.write, TOutcome::Invalid);
     return false;
-  }
-  if (Unchanged(param.write + *value)) {
-    // The panel holds this value already: nothing to send, and nothing failed.
-    device_.Out().PostColor(status, clBlue);
-    return true;
   }
   return Step(status, param.write + *value, param.writeStyle, param.write).Ok();
 }

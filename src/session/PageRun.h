@@ -44,13 +44,12 @@ class TPageRun {
 
   // Hand-written steps: one exchange in a query style, and its outcome on a status label.
   // A write command ("+PO=...") that the panel confirms is remembered as what the panel holds;
-  // one that fails is forgotten, so that it is always sent again.
+  // one that fails is forgotten, so that it is always sent again. In a page write with "write
+  // only what changed" on, a write command whose value the panel is known to hold is not sent:
+  // it counts as done and as left out.
   TExchange Exchange(const std::string& command, const TQuery& style);
-  // Write only what changed, for hand-written writes: true when the option is on and the panel
-  // is known to hold exactly this write command's value; the write is then counted as skipped
-  // and the caller leaves it out.
-  bool Unchanged(const std::string& command);
-  // A hand-written read records what the panel holds in the form its write would send.
+  // A hand-written read tells what the panel holds, in the form its write sends ("+AN=2"), so
+  // that a write of only what changed can leave that write out. Table rows do it themselves.
   void Remember(const std::string& writeCommand);
   void Pending(const TControl& status);
   void Succeeded(const TControl& status);

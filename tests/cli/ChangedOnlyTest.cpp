@@ -123,6 +123,21 @@ TEST_F(ChangedOnlyTest, ANewConnectionKnowsNothing) {
   EXPECT_TRUE(Sent(Write(), "+GC1=*99#"));
 }
 
+TEST_F(ChangedOnlyTest, EveryBuiltPageLeavesOutWhatItHasJustWritten) {
+  // Table rows and hand-written write steps alike, on every page the catalogue builds.
+  shell().SetChangedOnly(true);
+  for (TPageId id : shell().Catalogue().writeAll) {
+    const TPageEntry& entry = shell().Catalogue().Entry(id);
+    if (!entry.kind) continue;
+    shell().ShowPage(entry.name);
+    const auto first = Write();
+    EXPECT_FALSE(first.empty()) << entry.name;
+    EXPECT_TRUE(shell().Failures().empty()) << entry.name;
+    EXPECT_EQ(Write(), std::vector<std::string>{}) << entry.name;
+    EXPECT_GT(shell().Device().SkippedWrites(), 0) << entry.name;
+  }
+}
+
 TEST(ChangedOnlyTool, WriteReadsFirstAndSendsOnlyWhatDiffers) {
   sim::TPanelOptions options;
   options.lineRate = 0;
