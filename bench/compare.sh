@@ -18,7 +18,7 @@ old_build=$old_tree/build
 cp "$root"/bench/*.cpp "$root"/bench/CMakeLists.txt "$root"/bench/*.sh "$old_tree/bench/"
 cmake -S "$old_tree" -B "$old_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 for b in "$old_build" "$new_build"; do
-  cmake --build "$b" -j2 --target zorvan-bench-line zorvan-bench-page zorvan-bench-click zorvan-cli zorvan-vpanel >/dev/null
+  cmake --build "$b" -j2 --target zorvan-bench-line zorvan-bench-page zorvan-cli zorvan-vpanel >/dev/null
 done
 cmake --build "$new_build" -j2 --target zorvan-bench-changed >/dev/null
 
@@ -55,12 +55,10 @@ for r in $(seq "$repeats"); do
       "$b/bench/zorvan-bench-line" 100 | sed -n 's/^\(round trips\|read all\|write all\) .*ratio \([0-9.]*\).*/\1 \2/p')
     while read -r what ratio; do record $side "9600 modem: $what" "$ratio"; done < <(
       "$b/bench/zorvan-bench-line" --modem 100 | sed -n 's/^\(round trips\|read all\|write all\) .*ratio \([0-9.]*\).*/\1 \2/p')
-    read -r window cli < <("$b/bench/zorvan-bench-page" formGPRS 3 2>/dev/null |
-      sed -n 's/.*window \([0-9.]*\), command line \([0-9.]*\),.*/\1 \2/p')
-    record $side "19200 cable: GPRS page write, window" "$window"
-    record $side "19200 cable: GPRS page write, command line" "$cli"
-    record $side "click on read to the line, ms (median of 10)" \
-      "$("$b/bench/zorvan-bench-click" formGPRS 10 2>/dev/null | sed -n 's/.*median \([0-9.]*\) ms.*/\1/p')"
+    page=$("$b/bench/zorvan-bench-page" formGPRS 3 10 2>/dev/null)
+    record $side "19200 cable: GPRS page write, window" "$(sed -n 's/.*ratio to line time: window \([0-9.]*\),.*/\1/p' <<<"$page")"
+    record $side "19200 cable: GPRS page write, command line" "$(sed -n 's/.*, command line \([0-9.]*\),.*/\1/p' <<<"$page")"
+    record $side "click on read to the line, ms (median of 10)" "$(sed -n 's/.*median \([0-9.]*\) ms.*/\1/p' <<<"$page")"
     record $side "idle connection, % of one core" "$(idle_cpu "$b")"
     if [ "${FLASH:-0}" = 1 ]; then
       record $side "19200 cable: full flash without the panel's own waits" \

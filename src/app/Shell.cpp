@@ -308,6 +308,8 @@ void TShell::Connect() {
   device_.SetWorker(worker_.get());
   splash_["Panel2"].SetText("");
   worker_->SetOnFinished([this] { calls_.Wake(); });
+  // A loop that waits for the request's end (the tool's) sees it at once, not at its next tick.
+  worker_->SetOnRequestDone([this] { calls_.Wake(); });
   worker_->Start();
   const int result = view_ ? view_->ExecModal(splash_) : TForm::mrCancel;
   if (result != TForm::mrOk) {

@@ -38,8 +38,14 @@ class TModem {
   void Start();
   void SetRequest(std::uint8_t code);
   std::uint8_t CurrentRequest() const { return requestCode_.load(); }
-  // Back to the idle cycle after the request ran, unless another one has been posted.
-  void ClearRequest(std::uint8_t code) { requestCode_.compare_exchange_strong(code, 0); }
+  // Back to the idle cycle after the request ran, unless another one has been posted; then
+  // tells whoever waits for the request's end.
+  void ClearRequest(std::uint8_t code) {
+    requestCode_.compare_exchange_strong(code, 0);
+    if (onRequestDone_) onRequestDone_();
+  }
+  // Called on the worker thread when a request has run. Set before Start.
+  void SetOnRequestDone(std::function<void()> done) { onRequestDone_ = std::move(done); }
   bool IsTerminated() const { return terminate_.load(); }
   void Terminate();
   void WaitFor();
@@ -116,6 +122,7 @@ class TModem {
   double lastInputRealMs_ = -1e9;
   int wakeFd_ = -1;
   std::function<void()> onFinished_;
+  std::function<void()> onRequestDone_;
   std::function<bool()> cancelled_;
   std::thread thread_;
 };
