@@ -25,7 +25,9 @@ cmake --build "$new_build" -j2 --target zorvan-bench-changed >/dev/null
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 
-# CPU share of "zorvan-cli hold 20" while idle, sampled between seconds 3 and 18.
+# CPU share of "zorvan-cli hold 20" while idle, sampled between seconds 3 and 18 from the
+# nanoseconds every thread of the process has run (clock ticks are too coarse for 0.1 %).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
 idle_cpu() {
   local build=$1 out panel cli t0 t1 s0 s1
   out=$(mktemp)
@@ -35,14 +37,14 @@ idle_cpu() {
   "$build/src/cli/zorvan-cli" --port "$(head -1 "$out")" hold 20 &
   cli=$!
   sleep 3
-  t0=$(awk '{print $14 + $15}' "/proc/$cli/stat"); s0=$(date +%s.%N)
+  t0=$(cpu_ns $cli); s0=$(date +%s.%N)
   sleep 15
-  t1=$(awk '{print $14 + $15}' "/proc/$cli/stat"); s1=$(date +%s.%N)
+  t1=$(cpu_ns $cli); s1=$(date +%s.%N)
   wait $cli || true
   kill $panel 2>/dev/null || true
   wait $panel 2>/dev/null || true
   rm -f "$out"
-  awk -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f\n", (b - a) / hz / (e - s) * 100 }'
+  awk -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 / (e - s) * 100 }'
 }
 
 record() { echo "$1|$2|$3" >>"$results"; }
@@ -51,10 +53,10 @@ for r in $(seq "$repeats"); do
   for side in old new; do
     if [ $side = old ]; then b=$old_build; else b=$new_build; fi
     echo "repeat $r: $side" >&2
-    while read -r what ratio; do record $side "19200 cable: $what" "$ratio"; done < <(
-      "$b/bench/zorvan-bench-line" 100 | sed -n 's/^\(round trips\|read all\|write all\) .*ratio \([0-9.]*\).*/\1 \2/p')
-    while read -r what ratio; do record $side "9600 modem: $what" "$ratio"; done < <(
-      "$b/bench/zorvan-bench-line" --modem 100 | sed -n 's/^\(round trips\|read all\|write all\) .*ratio \([0-9.]*\).*/\1 \2/p')
+    while IFS='|' read -r what ratio; do record $side "19200 cable: $what" "$ratio"; done < <(
+      "$b/bench/zorvan-bench-line" 100 2>/dev/null | sed -n 's/^\(round trips\|read all\|write all\) .*ratio \([0-9.]*\).*/\1|\2/p')
+    while IFS='|' read -r what ratio; do record $side "9600 modem: $what" "$ratio"; done < <(
+      "$b/bench/zorvan-bench-line" --modem 100 2>/dev/null | sed -n 's/^\(round trips\|read all\|write all\) .*ratio \([0-9.]*\).*/\1|\2/p')
     page=$("$b/bench/zorvan-bench-page" formGPRS 3 10 2>/dev/null)
     record $side "19200 cable: GPRS page write, window" "$(sed -n 's/.*ratio to line time: window \([0-9.]*\),.*/\1/p' <<<"$page")"
     record $side "19200 cable: GPRS page write, command line" "$(sed -n 's/.*, command line \([0-9.]*\),.*/\1/p' <<<"$page")"
