@@ -10,6 +10,7 @@ const TPageKind& ATestsKind();
 const TPageKind& GprsKind();
 const TPageKind& OutsKind();
 const TPageKind& EnNumberKind();
+const TPageKind& HistoryKind();
 
 const TCatalogue& PageCatalogue() {
   using P = TPageId;
@@ -41,7 +42,7 @@ const TCatalogue& PageCatalogue() {
                false, true, {}, {}, &EnNumberKind()},
               {P::SMS, "formSMS", "SMS", "SMS", "SMS", 21, false, true, {}, {}, nullptr},
               {P::History, "formHistory", "История", "История", "История", 15, false, true, {{P::Ways}, {P::History}},
-               {}, nullptr},
+               {}, &HistoryKind()},
           },
       .readAll = {P::Common, P::ATests, P::GPRS, P::Ways, P::ACP, P::Razd, P::Shleif, P::Keyboard, P::Keys,
                   P::TMKeys, P::Outs, P::EnNumber, P::SMS, P::History},

@@ -3,6 +3,7 @@
 #include "pages/atests/ATestsPanel.h"
 #include "pages/ennumber/EnNumberPanel.h"
 #include "pages/gprs/GprsPanel.h"
+#include "pages/history/HistoryPanel.h"
 #include "pages/outs/OutsPanel.h"
 
 namespace zorvan {
@@ -13,6 +14,7 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::GPRS, AddGprsCommands},
       {TPageId::Outs, AddOutsCommands},
       {TPageId::EnNumber, AddEnNumberCommands},
+      {TPageId::History, AddHistoryCommands},
   };
   return commands;
 }

@@ -14,6 +14,7 @@ QWidget* CreateATestsView(TPage& page, QWidget* parent);
 QWidget* CreateGprsView(TPage& page, QWidget* parent);
 QWidget* CreateOutsView(TPage& page, QWidget* parent);
 QWidget* CreateEnNumberView(TPage& page, QWidget* parent);
+QWidget* CreateHistoryView(TPage& page, QWidget* parent);
 
 namespace {
 
@@ -30,6 +31,7 @@ const TViewRow kViews[] = {
     {TPageId::GPRS, CreateGprsView},
     {TPageId::Outs, CreateOutsView},
     {TPageId::EnNumber, CreateEnNumberView},
+    {TPageId::History, CreateHistoryView},
 };
 
 QWidget* CaptionOnly(TPage&, QWidget* parent) {
