@@ -43,7 +43,14 @@ class TPageRun {
   void WriteTable();
 
   // Hand-written steps: one exchange in a query style, and its outcome on a status label.
-  TExchange Exchange(const std::string& command, const TQuery& style) { return device_.Exchange(command, style); }
+  // A write command ("+PO=...") that the panel confirms is remembered as what the panel holds;
+  // one that fails is forgotten, so that it is always sent again. In a page write with "write
+  // only what changed" on, a write command whose value the panel is known to hold is not sent:
+  // it counts as done and as left out.
+  TExchange Exchange(const std::string& command, const TQuery& style);
+  // A hand-written read tells what the panel holds, in the form its write sends ("+AN=2"), so
+  // that a write of only what changed can leave that write out. Table rows do it themselves.
+  void Remember(const std::string& writeCommand);
   void Pending(const TControl& status);
   void Succeeded(const TControl& status);
   // command: what was sent, without its value. Records the parameter as failed.
