@@ -431,6 +431,8 @@ void TShell::WriteAllPages() {
 }
 
 std::string TShell::FailureText(const TParamRecord& failure) {
+  // A record of a whole page's operation names no parameter.
+  if (failure.parameter.empty() && failure.command.empty()) return failure.reason;
   return failure.parameter + " (" + failure.command + "): " + failure.reason;
 }
 
@@ -441,6 +443,7 @@ void TShell::RecordParam(const TControlRef& status, const std::string& command, 
   failure.page = page ? page->Caption() : status.form;
   const TControl* label = registry_.Find(status.form, status.control);
   failure.parameter = label && !label->Text().empty() ? label->Text() : status.control;
+  if (status.control.empty()) failure.parameter.clear();
   failure.command = command;
   failure.reason = reason;
   if (!failed) {

@@ -116,6 +116,16 @@ void TPageRun::Failed(const TControl& status, const std::string& command, TOutco
   device_.Out().PostFailure(status, CommandName(command), OutcomeText(why));
 }
 
+void TPageRun::BrokenBy(const std::exception& error) {
+  broken_ = true;
+  ++failures_;
+  const std::string why = dynamic_cast<const TNotRun*>(&error)
+                              ? W("операция не завершена: окно не ответило")
+                              : W("операция прервана ошибкой: ") + error.what();
+  // No parameter of its own: the record names the page alone.
+  device_.Out().PostFailure({page_.Name(), ""}, "", why);
+}
+
 bool TPageRun::OnUi(const std::function<void(TPageSet& pages)>& work) {
   haveValues_ = false;
   return device_.Ui().RunWithPages(work);

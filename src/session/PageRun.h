@@ -80,8 +80,11 @@ class TPageRun {
   // Whether the connected panel has the parameter.
   bool Applies(const TParam& param) const;
   int FailureCount() const { return failures_; }
-  // Ends the operation early because of an exception: counted as a failure of the page.
+  // Ends the operation early: the page's failure line is logged.
   void Broken() { broken_ = true; }
+  // Ends the operation early because of an exception: also recorded as a failure of the page,
+  // so that the window's summary and the tool's exit status do not take it for a success.
+  void BrokenBy(const std::exception& error);
 
  private:
   TDevZorvan& device_;
@@ -103,8 +106,8 @@ void RunPageSteps(TDevZorvan& device, const TPage& page, const char* failureLine
   TPageRun run(device, page, failureLine);
   try {
     steps(run);
-  } catch (const std::exception&) {
-    run.Broken();
+  } catch (const std::exception& error) {
+    run.BrokenBy(error);
   }
 }
 
