@@ -89,6 +89,10 @@ TShell::TShell(std::string folder, std::string stateFolder, const TCatalogue& ca
     p->askSaveFile = [this](const std::string& caption, const std::string& filter, const std::string& suggested) {
       return view_ ? view_->AskFile({true, caption, filter, suggested}) : std::string();
     };
+    p->askOpenFile = [this](const std::string& caption, const std::string& filter, const std::string& suggested) {
+      return view_ ? view_->AskFile({false, caption, filter, suggested}) : std::string();
+    };
+    p->userFolder = folder_;
   }
   // Firmware updates come with their own windows; until then the panel menu does not offer them.
   main_["N5"].SetVisible(false);
@@ -124,6 +128,7 @@ void TShell::WireCommands() {
   on("mnuSave", [this] { SaveSettingsCommand(); });
   on("mnuLoad", [this] { LoadSettingsCommand(); });
   on("mnuLog", [this] { ToggleLog(); });
+  on("mnuChangedOnly", [this] { SetChangedOnly(!main_["mnuChangedOnly"].Checked()); });
   on("mnuAbout", [this] {
     if (view_) view_->ShowAbout();
   });
@@ -225,7 +230,7 @@ void TShell::Drain(bool force) {
   context.status = [this](int panel, const std::string& text) { main_.SetStatusPanel(panel, text); };
   context.param = [this](const TControlRef& status, const std::string& command, const std::string& reason,
                          bool failed) { RecordParam(status, command, reason, failed); };
-  context.allDone = [this](bool write) { AllDone(write); };
+  context.allDone = [this](bool write, int skipped) { AllDone(write, skipped); };
   while (out_.HasElements()) {
     std::unique_ptr<TOutElement> element = out_.TakeElement();
     if (element) ApplyElement(*element, context);
@@ -264,6 +269,11 @@ void TShell::CloseLog() {
   std::fwrite(frame.data(), 1, frame.size(), logFile_);
   std::fclose(logFile_);
   logFile_ = nullptr;
+}
+
+void TShell::SetChangedOnly(bool on) {
+  main_["mnuChangedOnly"].SetChecked(on);
+  device_.SetChangedOnly(on);
 }
 
 void TShell::ToggleLog() {
@@ -310,6 +320,8 @@ void TShell::Connect() {
   device_.SetWorker(worker_.get());
   splash_["Panel2"].SetText("");
   worker_->SetOnFinished([this] { calls_.Wake(); });
+  // A loop that waits for the request's end (the tool's) sees it at once, not at its next tick.
+  worker_->SetOnRequestDone([this] { calls_.Wake(); });
   worker_->Start();
   const int result = view_ ? view_->ExecModal(splash_) : TForm::mrCancel;
   if (result != TForm::mrOk) {
@@ -424,6 +436,8 @@ void TShell::WriteAllPages() {
 }
 
 std::string TShell::FailureText(const TParamRecord& failure) {
+  // A record of a whole page's operation names no parameter.
+  if (failure.parameter.empty() && failure.command.empty()) return failure.reason;
   return failure.parameter + " (" + failure.command + "): " + failure.reason;
 }
 
@@ -434,6 +448,7 @@ void TShell::RecordParam(const TControlRef& status, const std::string& command, 
   failure.page = page ? page->Caption() : status.form;
   const TControl* label = registry_.Find(status.form, status.control);
   failure.parameter = label && !label->Text().empty() ? label->Text() : status.control;
+  if (status.control.empty()) failure.parameter.clear();
   failure.command = command;
   failure.reason = reason;
   if (!failed) {
@@ -444,9 +459,15 @@ void TShell::RecordParam(const TControlRef& status, const std::string& command, 
   failures_.push_back(std::move(failure));
 }
 
-void TShell::AllDone(bool write) {
+void TShell::AllDone(bool write, int skipped) {
+  // The panel already held these values; saying so keeps "written" from meaning "sent".
+  const std::string skippedText =
+      skipped > 0 ? W("\nНе отправлено без изменений (панель уже хранит эти значения): ") + std::to_string(skipped) + "."
+                  : std::string();
   if (failures_.empty()) {
-    if (view_) view_->ShowMessage(write ? W("Запись всех параметров завершена!") : W("Чтение всех параметров завершено!"));
+    if (view_)
+      view_->ShowMessage((write ? W("Запись всех параметров завершена!") : W("Чтение всех параметров завершено!")) +
+                         skippedText);
     return;
   }
   // Which pages, how many parameters each: the log has the list.
@@ -461,7 +482,7 @@ void TShell::AllDone(bool write) {
   text += std::to_string(failures_.size()) + ".";
   for (const auto& [page, count] : pages) text += "\n" + page + ": " + std::to_string(count);
   if (summaryPointsToLog) text += W("\nКакие именно - в журнале.");
-  if (view_) view_->ShowMessage(text);
+  if (view_) view_->ShowMessage(text + skippedText);
 }
 
 void TShell::Cancel() { device_.Abort(); }
@@ -478,7 +499,7 @@ void TShell::AllDefaults() {
 }
 
 void TShell::SaveSettings(TIniFile& ini) const {
-  SaveConnectSettings(ini, connect_, TDebugSettings{logFile_ != nullptr});
+  SaveConnectSettings(ini, connect_, TDebugSettings{logFile_ != nullptr, ChangedOnly()});
   for (TPageId page : Catalogue().save) pages_.Page(page).SaveToIni(ini);
 }
 
@@ -502,6 +523,7 @@ bool TShell::LoadSettings(const TIniFile& ini, const std::string& path) {
   }
   TDebugSettings debug;
   LoadConnectSettings(ini, connect_, debug);
+  if (debug.changedOnly) SetChangedOnly(*debug.changedOnly);
   if (debug.log && !logFile_) {
     main_["mnuLog"].SetChecked(true);
     OpenLog();

@@ -7,6 +7,7 @@
 #include "base/Cp1251.h"
 #include "base/FileAccess.h"
 #include "pages/Catalogue.h"
+#include "pages/sms/Sms.h"
 
 namespace zorvan {
 namespace {
@@ -32,6 +33,11 @@ bool IsPageArgument(const std::string& page) {
   if (page == "all") return true;
   const TPageEntry* entry = PageCatalogue().Find(page);
   return entry && Built(*entry);
+}
+
+bool IsOwnFilePage(const std::string& page) {
+  const TPageEntry* entry = PageCatalogue().Find(page);
+  return entry && Built(*entry) && entry->id == TPageId::SMS;
 }
 
 std::string PageArgumentList() {
@@ -112,6 +118,20 @@ std::optional<int> CheckReadTarget(const std::string& path) {
   return std::nullopt;
 }
 
+// An SMS file to write from: read and checked whole before anything is sent.
+bool CheckSmsFile(const std::string& path) {
+  std::string bytes, error;
+  const TReadResult read = ReadRegularFile(path, 1 << 20, bytes, error);
+  if (read != TReadResult::Ok) {
+    Say(W("Файл SMS ") + QuotedPath(path) + W(" не прочитан") + (error.empty() ? "" : ": " + error) + ".");
+    return false;
+  }
+  const std::vector<std::string> problems = SmsFileProblems(bytes);
+  for (const std::string& problem : problems) Say(path + ": " + problem);
+  if (!problems.empty()) Say(path + W(": ничего не отправлено"));
+  return problems.empty();
+}
+
 // The file's bytes with the sections the read produced put in place of their old lines; the
 // file's other sections (pages not read, [Update] ...) and every byte of them stay.
 std::string Spliced(std::string bytes, const TIniFile& read) {
@@ -133,6 +153,28 @@ bool SaveRead(const std::string& path, const TIniFile& read) {
   return true;
 }
 
+// The read in front of a write of only what changed: it tells the program what the panel
+// holds. A parameter it could not read is simply sent.
+std::optional<int> ReadBeforeWrite(TCliShell& cli, const TPagesRequest& request) {
+  TShell& shell = cli.Shell();
+  if (request.page == "all") {
+    shell.ReadAllPages();
+  } else {
+    shell.ShowPage(request.page);
+    shell.ReadPage();
+  }
+  cli.WaitIdle();
+  if (!cli.Alive()) return cli.Failure(W("Связь с панелью потеряна!"));
+  for (const TShell::TParamRecord& failure : shell.Failures())
+    Say(failure.page + W(": не прочитано, будет отправлено: ") + TShell::FailureText(failure));
+  if (shell.Device().Aborted()) {
+    Say(W("Чтение перед записью не завершено; ничего не отправлено"));
+    cli.Disconnect();
+    return kExitRefused;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int RunPages(const TCliConnection& connection, const TPagesRequest& request) {
@@ -143,7 +185,14 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
   TCliShell cli(connection, catalogue);
   TShell& shell = cli.Shell();
   const std::vector<const TPageEntry*> pages = RequestedPages(request, catalogue);
-  if (request.write) {
+  TWriteScope scope;
+  shell.SetChangedOnly(request.changedOnly);
+  // The SMS texts go to and come from an SMS file, not a settings file.
+  TformSMS* sms = request.page == "all" ? nullptr : dynamic_cast<TformSMS*>(shell.FindPage(request.page));
+  if (sms && request.write) {
+    if (!CheckSmsFile(request.file)) return kExitUsage;
+  } else if (sms) {
+  } else if (request.write) {
     // A missing file would load as empty and write nothing but defaults.
     if (access(request.file.c_str(), R_OK) != 0) {
       Say(request.file + W(": файл настроек не найден или недоступен"));
@@ -158,10 +207,31 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
     // Every value is checked before anything is sent; only the pages the file holds are written.
     if (!shell.LoadSettings(ini, request.file)) return kExitUsage;
     if (!LimitToFile(shell, ini, pages, request)) return kExitUsage;
+    if (request.changedOnly) {
+      // The read that comes first must not be limited to the file's keys.
+      scope = *shell.Device().WriteScope();
+      shell.Device().SetWriteScope(std::nullopt);
+    }
   } else if (auto failed = CheckReadTarget(request.file)) {
     return *failed;
   }
   if (auto failed = cli.Connect()) return *failed;
+  if (request.write && request.changedOnly) {
+    if (auto failed = ReadBeforeWrite(cli, request)) return *failed;
+    if (!sms) {
+      // The file's values again over what the read showed; they were checked above.
+      TIniFile ini;
+      std::string error;
+      if (!ini.LoadFromFile(request.file, &error) || !shell.LoadSettings(ini, request.file)) {
+        Say(error);
+        cli.Disconnect();
+        return kExitUsage;
+      }
+      shell.Device().SetWriteScope(scope);
+    }
+  }
+  // After the connection's own texts and any read, so that the file's are the ones sent.
+  if (sms && request.write && !sms->LoadSmsFile(request.file)) return kExitUsage;
   if (request.page == "all") {
     if (request.write) shell.WriteAllPages();
     else shell.ReadAllPages();
@@ -183,12 +253,21 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
   for (const TShell::TParamRecord& failure : failures) Say(failure.page + ": " + TShell::FailureText(failure));
   if (aborted && failures.empty()) Say(W("Операция с панелью не завершена"));
   const bool complete = failures.empty() && !aborted;
+  if (request.write && shell.Device().SkippedWrites() > 0)
+    Say(W("Не отправлено без изменений (панель уже хранит эти значения): ") +
+        std::to_string(shell.Device().SkippedWrites()));
   if (!request.write) {
     // A partial read never replaces a file: what was not read would come back as empty values.
     if (!complete) {
       Say(request.file + W(": файл не записан, потому что прочитано не всё"));
       return kExitRefused;
     }
+    if (sms && sms->Table()[0].number == "NOP") {
+      // The slots and purposes come from an SMS file; without one nothing was read.
+      Say(request.file + W(": файл не записан: нет списка SMS (ни SMS.txt, ни SMS_DEFAULT.txt)"));
+      return kExitUsage;
+    }
+    if (sms) return sms->SaveSmsFile(request.file) ? kExitOk : kExitUsage;
     TIniFile ini;
     if (request.page == "all") shell.SaveSettings(ini);
     else shell.FindPage(request.page)->SaveToIni(ini);

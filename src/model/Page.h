@@ -82,6 +82,11 @@ class TPage : public TForm {
   // to start with; cp1251); empty when cancelled. Set by the shell; without it nothing is asked.
   std::function<std::string(const std::string& caption, const std::string& filter, const std::string& suggested)>
       askSaveFile;
+  // The same for a file to open.
+  std::function<std::string(const std::string& caption, const std::string& filter, const std::string& suggested)>
+      askOpenFile;
+  // Where the program keeps the files it writes, ending with '/'. Set by the shell.
+  std::string userFolder;
 
   // Dialogs the page owns; the window shows each modally, like its own forms.
   virtual std::vector<TForm*> Dialogs() { return {}; }

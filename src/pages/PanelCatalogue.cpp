@@ -7,7 +7,9 @@
 #include "pages/keyboard/KeyboardPanel.h"
 #include "pages/keys/KeysPanel.h"
 #include "pages/outs/OutsPanel.h"
+#include "pages/sms/SmsPanel.h"
 #include "pages/tmkeys/TMKeysPanel.h"
+#include "pages/ways/WaysPanel.h"
 
 namespace zorvan {
 
@@ -20,6 +22,8 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::TMKeys, AddTMKeysCommands},
       {TPageId::Outs, AddOutsCommands},
       {TPageId::EnNumber, AddEnNumberCommands},
+      {TPageId::Ways, AddWaysCommands},
+      {TPageId::SMS, AddSmsCommands},
       {TPageId::History, AddHistoryCommands},
   };
   return commands;

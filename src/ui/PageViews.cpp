@@ -18,6 +18,8 @@ QWidget* CreateKeysView(TPage& page, QWidget* parent);
 QWidget* CreateKeyboardView(TPage& page, QWidget* parent);
 QWidget* CreateTMKeysView(TPage& page, QWidget* parent);
 QDialog* CreateKeyDialogView(int dialog, TForm& form, QWidget* parent);
+QWidget* CreateWaysView(TPage& page, QWidget* parent);
+QWidget* CreateSmsView(TPage& page, QWidget* parent);
 QWidget* CreateHistoryView(TPage& page, QWidget* parent);
 
 namespace {
@@ -41,6 +43,8 @@ const TViewRow kViews[] = {
     {TPageId::Keys, CreateKeysView},
     {TPageId::Keyboard, CreateKeyboardView},
     {TPageId::TMKeys, CreateTMKeysView, CreateKeyDialogView},
+    {TPageId::Ways, CreateWaysView},
+    {TPageId::SMS, CreateSmsView},
     {TPageId::History, CreateHistoryView},
 };
 

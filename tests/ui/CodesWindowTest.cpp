@@ -20,7 +20,7 @@
 
 #include "ui/MainWindow.h"
 #include "ui/Translation.h"
-#include "tests/ui/WindowDriver.h"
+#include "WindowRig.h"
 #include "widgets/CheckCombo.h"
 
 using namespace zorvan;
@@ -43,6 +43,13 @@ void Shot(QWidget* widget, const char* name) {
     widget->grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/" + name);
 }
 
+bool ConnectToVirtualPanel(MainWindow& window) { return test::ConnectToBuiltInPanel(window); }
+
+void SelectPage(MainWindow& window, const char* caption) { QVERIFY(test::ShowPageNode(window, caption)); }
+
+QString LogText(MainWindow& window) { return window.findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
+
+// Runs a toolbar command and waits until it has talked to the panel and ended.
 void RunCommand(MainWindow& window, const char* button) {
   auto* command = window.findChild<QToolButton*>(button);
   const auto sent = LogText(window).count("-> com: ");

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,7 +36,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PortList.h"
 #include "ui/Translation.h"
-#include "tests/ui/WindowDriver.h"
+#include "WindowRig.h"
 
 using namespace zorvan;
 
@@ -257,10 +258,22 @@ void MainWindowTest::startsWithTheTreeAndRestoresPlacement() {
   QCOMPARE(window.geometry().height(), 650);
   QCOMPARE(window.geometry().left(), 33);
   QVERIFY(!window.findChild<QAction*>("mnuUpdate")->isVisible());
+  // "Write only what changed" is a check box in the "Панель" menu, off at first.
+  auto* changedOnly = window.findChild<QAction*>("mnuChangedOnly");
+  QVERIFY(changedOnly->isCheckable() && !changedOnly->isChecked());
+  QVERIFY(window.findChild<QAction*>("N4")->menu()->actions().contains(changedOnly));
+  changedOnly->trigger();
+  QVERIFY(changedOnly->isChecked());
+  QVERIFY(window.Shell().Device().ChangedOnly());
+  changedOnly->trigger();
+  QVERIFY(!changedOnly->isChecked() && !window.Shell().Device().ChangedOnly());
   // Picking a node shows its page.
   tree->setCurrentItem(tree->topLevelItem(5));
   QVERIFY(window.Shell().Device().CurrentPage() == TPageId::Shleif);
 }
+
+// Connects to the built-in virtual panel through the dialogs.
+static bool ConnectToVirtualPanel(MainWindow& window) { return test::ConnectToBuiltInPanel(window); }
 
 void MainWindowTest::generalSettingsPageWritesAndReadsThroughItsWidgets() {
   QTemporaryDir dir;
@@ -301,6 +314,14 @@ void MainWindowTest::generalSettingsPageWritesAndReadsThroughItsWidgets() {
   window.close();
 }
 
+// Shows the page of a tree node, as a click on it does.
+static void SelectPage(MainWindow& window, const char* caption) {
+  auto* tree = window.findChild<QTreeWidget*>("tv1");
+  const auto found = tree->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
+  QVERIFY(!found.isEmpty());
+  tree->setCurrentItem(found.first());
+}
+
 // Types into a list as a user does: the old text selected, the new one typed, Tab.
 static void TypeIntoList(QComboBox* box, const char* text) {
   box->setFocus(Qt::MouseFocusReason);
@@ -309,6 +330,8 @@ static void TypeIntoList(QComboBox* box, const char* text) {
   for (const QChar c : QString::fromUtf8(text)) QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, c, Qt::NoModifier);
   QTest::keyClick(box, Qt::Key_Tab);
 }
+
+static QString LogText(MainWindow& window) { return window.findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
 
 // How often the log shows a command sent to the panel.
 static int TimesSent(MainWindow& window, const char* command) {

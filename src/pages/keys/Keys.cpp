@@ -90,6 +90,11 @@ std::vector<const TControl*> TformKeys::ReadFields(const TPanelIdentity& panel) 
   return fields;
 }
 
+void TformKeys::ShowStartValues() {
+  TformIncl::ShowStartValues();
+  for (TControl* code : CodeFields()) code->SetText(code->Hint());
+}
+
 void TformKeys::LoadFromIni(const TIniFile& ini) {
   TformIncl::LoadFromIni(ini);
   for (TControl* code : CodeFields()) code->SetText(CodeText(code->Text()));

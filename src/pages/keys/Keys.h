@@ -51,6 +51,9 @@ class TformKeys : public TformIncl {
 
   void SetDefaults() override;
   void LoadFromIni(const TIniFile& ini) override;
+  // The code fields show their factory texts too: an empty master user code would clash with
+  // every free slot.
+  void ShowStartValues() override;
   std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const override;
   void AdaptToPanel(const TPanelIdentity& panel) override;
 

@@ -80,6 +80,9 @@ TEST(CodesPage, PanelRecordsOfACode) {
 TEST(CodesPage, DefaultsAndTheBlockingGroupOnEachPanel) {
   TShell shell("./");
   TformKeys& page = Page(shell);
+  // Before any file: free slots and the factory master user code, which clash with nothing.
+  EXPECT_EQ(page.etCode[1].Text(), "0000");
+  EXPECT_EQ(page.meMCode.Text(), "5311");
   page.IgnoreCheck.SetChecked(true);
   page.etCode[5].SetText("7777");
   page.SetDefaults();
