@@ -1,9 +1,12 @@
 #include "pages/PanelCatalogue.h"
 
+#include "pages/acp/AcpPanel.h"
 #include "pages/atests/ATestsPanel.h"
 #include "pages/ennumber/EnNumberPanel.h"
 #include "pages/gprs/GprsPanel.h"
 #include "pages/outs/OutsPanel.h"
+#include "pages/razd/RazdPanel.h"
+#include "pages/shleif/ShleifPanel.h"
 
 namespace zorvan {
 
@@ -13,6 +16,9 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::GPRS, AddGprsCommands},
       {TPageId::Outs, AddOutsCommands},
       {TPageId::EnNumber, AddEnNumberCommands},
+      {TPageId::ACP, AddAcpCommands},
+      {TPageId::Shleif, AddShleifCommands},
+      {TPageId::Razd, AddRazdCommands},
   };
   return commands;
 }
