@@ -81,7 +81,7 @@ void WriteLoops(TDevZorvan& device, const TPage& p) {
                    &page.etNomZone1[3], &page.etNomZone2[3]},
                   "+M="))
       run.Step(page.lbResistors, "+M=" + EncodeRatings(ratings), kLoopQuery, "+M=");
-    WriteLoopType(run, page);
+    WriteLoopType(run, page, run.Values());
   });
 }
 
@@ -126,9 +126,9 @@ void ReadLoopType(TPageRun& run, const TformACP& page) {
   run.ShowChecked(!value.empty() && value[0] == '1' ? page.rzt1 : page.rzt0, true);
 }
 
-void WriteLoopType(TPageRun& run, const TformACP& page) {
+void WriteLoopType(TPageRun& run, const TformACP& page, const TPageValues& values) {
   if (run.Stopped() || !run.Holds({&page.rzt0, &page.rzt1}, "+T=")) return;
-  const bool plain = run.Values()[page.rzt1].checked;
+  const bool plain = values[page.rzt1].checked;
   const bool ok = run.Step(page.lzt0, std::string("+T=") + (plain ? "1" : "0"), TQuery::ReadParam, "+T=").Ok();
   run.Device().Out().PostColor(page.lzt1, ok ? clBlue : clRed);
 }

@@ -4,8 +4,10 @@ namespace zorvan {
 
 class TPageRun;
 class TformACP;
+class TPageValues;
 
 void ReadLoopType(TPageRun& run, const TformACP& page);
-void WriteLoopType(TPageRun& run, const TformACP& page);
+// values: the loop page's field values (another page's run has only its own).
+void WriteLoopType(TPageRun& run, const TformACP& page, const TPageValues& values);
 
 }  // namespace zorvan

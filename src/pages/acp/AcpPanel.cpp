@@ -42,10 +42,11 @@ bool HexDigits(const std::string& text) {
 
 void AddAcpCommands(sim::TParameterStore& store) {
   auto state = std::make_shared<TLoopsState>();
-  // "+t<n>" reads loop n + 1; "+t<n><k>=VVV" writes one threshold.
-  store.AddHandler("t", [state](const sim::TCommand& c) {
+  // "+t<n>" reads loop n + 1; "+t<n><k>=VVV" writes one threshold. Exact names only: the
+  // panel has other commands that start with these letters.
+  auto thresholds = [state](const sim::TCommand& c) {
     std::lock_guard lock(state->mutex);
-    const std::string& a = c.argument;
+    const std::string a = c.name.substr(1) + (c.write ? "=" + c.argument : "");
     if (a.empty() || a[0] < '0' || a[0] > '2') return sim::TAnswer::Err();
     auto& loop = state->thresholds[static_cast<std::size_t>(a[0] - '0')];
     if (!c.write) {
@@ -60,7 +61,11 @@ void AddAcpCommands(sim::TParameterStore& store) {
     if (!value) return sim::TAnswer::Err();
     loop[static_cast<std::size_t>(a[1] - '0')] = static_cast<int>(*value);
     return sim::TAnswer::Ok();
-  });
+  };
+  for (const char* n : {"0", "1", "2"}) {
+    store.AddExactHandler(std::string("t") + n, thresholds);
+    for (const char* k : {"0", "1", "2", "3", "4"}) store.AddExactHandler(std::string("t") + n + k, thresholds);
+  }
   store.AddExactHandler("M", [state](const sim::TCommand& c) {
     std::lock_guard lock(state->mutex);
     if (!c.write) return sim::TAnswer::Ok(state->ratings);
@@ -75,11 +80,12 @@ void AddAcpCommands(sim::TParameterStore& store) {
     state->type = c.argument[0];
     return sim::TAnswer::Ok();
   });
-  store.AddHandler("c", [state](const sim::TCommand& c) {
-    std::lock_guard lock(state->mutex);
-    if (c.write || c.argument.size() != 1 || c.argument[0] < '0' || c.argument[0] > '2') return sim::TAnswer::Err();
-    return sim::TAnswer::Ok(HexText(state->Live(c.argument[0] - '0'), 3));
-  });
+  for (int n = 0; n < 3; ++n)
+    store.AddExactHandler("c" + std::to_string(n), [state, n](const sim::TCommand& c) {
+      std::lock_guard lock(state->mutex);
+      if (c.write) return sim::TAnswer::Err();
+      return sim::TAnswer::Ok(HexText(state->Live(n), 3));
+    });
   store.AddExactHandler("cl", [state](const sim::TCommand& c) {
     std::lock_guard lock(state->mutex);
     if (!c.write) {

@@ -23,15 +23,17 @@ struct TPartitionsState {
 
 void AddRazdCommands(sim::TParameterStore& store) {
   auto state = std::make_shared<TPartitionsState>();
-  store.AddHandler("p", [state](const sim::TCommand& c) {
+  store.AddExactHandler("p", [state](const sim::TCommand& c) {
     std::lock_guard lock(state->mutex);
-    if (!c.write) {
-      if (!c.argument.empty()) return sim::TAnswer::Err();
-      std::string value;
-      for (const std::string& p : state->partitions) value += (value.empty() ? "" : " ") + p;
-      return sim::TAnswer::Ok(value);
-    }
-    const std::string& a = c.argument;
+    if (c.write) return sim::TAnswer::Err();
+    std::string value;
+    for (const std::string& p : state->partitions) value += (value.empty() ? "" : " ") + p;
+    return sim::TAnswer::Ok(value);
+  });
+  auto partition = [state](const sim::TCommand& c) {
+    std::lock_guard lock(state->mutex);
+    if (!c.write) return sim::TAnswer::Err();
+    const std::string a = c.name.substr(1) + "=" + c.argument;
     if (a.size() != 11 || a[0] < '0' || a[0] > '5' || a[1] != '=') return sim::TAnswer::Err();
     const std::string value = a.substr(2);
     if (value[0] < '0' || value[0] > '2' || value.substr(1, 6).find_first_not_of("01") != std::string::npos ||
@@ -39,7 +41,8 @@ void AddRazdCommands(sim::TParameterStore& store) {
       return sim::TAnswer::Err();
     state->partitions[static_cast<std::size_t>(a[0] - '0')] = value;
     return sim::TAnswer::Ok();
-  });
+  };
+  for (int p = 0; p < 6; ++p) store.AddExactHandler("p" + std::to_string(p), partition);
   store.AddExactHandler("CA", [state](const sim::TCommand& c) {
     std::lock_guard lock(state->mutex);
     if (!c.write) return sim::TAnswer::Ok(state->limit);

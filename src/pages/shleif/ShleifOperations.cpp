@@ -9,6 +9,7 @@
 #include "session/OutArray.h"
 #include "session/PageCatalogue.h"
 #include "session/PageRun.h"
+#include "session/UiBridge.h"
 
 namespace zorvan {
 namespace {
@@ -94,7 +95,11 @@ void WriteZones(TDevZorvan& device, const TPage& p) {
       if (!run.Step(page.gbZones, command + value, kZoneQuery, command).Ok()) break;
     }
     if (const TPageSet* pages = device.Pages())
-      if (const TformACP* loops = pages->Get<TformACP>()) WriteLoopType(run, *loops);
+      if (const TformACP* loops = pages->Get<TformACP>()) {
+        const TPageValues values = device.Ui().PageValues(*loops);
+        if (!values.taken) throw TPageRun::TNotRun();
+        WriteLoopType(run, *loops, values);
+      }
   });
 }
 

@@ -34,17 +34,21 @@ void AddShleifCommands(sim::TParameterStore& store) {
     state->faultCode = c.argument.substr(1);
     return sim::TAnswer::Ok();
   });
-  store.AddHandler("z", [state](const sim::TCommand& c) {
+  store.AddExactHandler("z", [state](const sim::TCommand& c) {
     std::lock_guard lock(state->mutex);
-    if (!c.write) {
-      if (!c.argument.empty()) return sim::TAnswer::Err();
+    if (c.write) return sim::TAnswer::Err();
+    {
       std::string value;
       for (std::size_t k = 0; k < 6; ++k)
         value += (k ? " " : "") + std::string(1, state->conditions[k]) + state->zones[k];
       return sim::TAnswer::Ok(value);
     }
-    // "<k>=" and normal state, partition, three-digit code and two hexadecimal digits.
-    const std::string& a = c.argument;
+  });
+  // "+z<k>=": normal state, partition, three-digit code and two hexadecimal digits.
+  auto zone = [state](const sim::TCommand& c) {
+    std::lock_guard lock(state->mutex);
+    if (!c.write) return sim::TAnswer::Err();
+    const std::string a = c.name.substr(1) + "=" + c.argument;
     if (a.size() != 9 || a[0] < '0' || a[0] > '5' || a[1] != '=') return sim::TAnswer::Err();
     const std::string value = a.substr(2);
     if ((value[0] != '0' && value[0] != '1') || value[1] < '0' || value[1] > '5' || !Digits(value.substr(2, 3)) ||
@@ -52,7 +56,8 @@ void AddShleifCommands(sim::TParameterStore& store) {
       return sim::TAnswer::Err();
     state->zones[static_cast<std::size_t>(a[0] - '0')] = value;
     return sim::TAnswer::Ok();
-  });
+  };
+  for (int k = 0; k < 6; ++k) store.AddExactHandler("z" + std::to_string(k), zone);
   store.AddExactHandler("zs", [state](const sim::TCommand& c) {
     std::lock_guard lock(state->mutex);
     if (!c.write) return sim::TAnswer::Ok(state->conditions);
