@@ -20,16 +20,18 @@ struct TLoopsState {
   std::array<std::array<int, 5>, 3> thresholds{{{15, 243, 386, 502, 774}, {15, 243, 386, 502, 774}, {15, 243, 386, 502, 774}}};
   std::string ratings = "08050A08050A08050AFF";
   char type = '0';
-  // Live values: each loop wanders around its base by up to the amplitude, slowly.
-  std::array<int, 3> live{300, 420, 600};
-  int amplitude = 24;
+  // Live values: each loop wanders around its base by up to its amplitude, slowly. Loop 1
+  // sweeps most of the scale, so that its detectors go through their states.
+  std::array<int, 3> live{400, 420, 600};
+  std::array<int, 3> amplitude{330, 24, 24};
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
   int Live(int loop) const {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double phase = seconds * 2.0 * 3.14159265358979 / 9.0 + loop * 2.1;
-    const int value = live[static_cast<std::size_t>(loop)] + static_cast<int>(std::lround(amplitude * std::sin(phase)));
+    const auto n = static_cast<std::size_t>(loop);
+    const int value = live[n] + static_cast<int>(std::lround(amplitude[n] * std::sin(phase)));
     return value < 15 ? 15 : value > 785 ? 785 : value;
   }
 };
@@ -91,11 +93,11 @@ void AddAcpCommands(sim::TParameterStore& store) {
     if (!c.write) {
       std::string value;
       for (int v : state->live) value += HexText(v, 3) + " ";
-      return sim::TAnswer::Ok(value + std::to_string(state->amplitude));
+      return sim::TAnswer::Ok(value + std::to_string(state->amplitude[0]));
     }
     std::istringstream in(c.argument);
     std::array<std::string, 3> hex;
-    int amplitude = state->amplitude;
+    int amplitude = state->amplitude[0];
     if (!(in >> hex[0] >> hex[1] >> hex[2])) return sim::TAnswer::Err();
     in >> amplitude;
     std::array<int, 3> live{};
@@ -106,7 +108,7 @@ void AddAcpCommands(sim::TParameterStore& store) {
     }
     if (amplitude < 0 || amplitude > 200) return sim::TAnswer::Err();
     state->live = live;
-    state->amplitude = amplitude;
+    state->amplitude.fill(amplitude);
     return sim::TAnswer::Ok();
   });
 }

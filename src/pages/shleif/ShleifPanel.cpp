@@ -15,7 +15,7 @@ struct TZonesState {
   std::mutex mutex;
   std::string faultCode = "380";
   // Per zone what "+z<k>=" writes: normal state, partition digit, code, entry delay.
-  std::array<std::string, 6> zones{"001301E", "0013000", "0013000", "0013000", "0013000", "0113000"};
+  std::array<std::string, 6> zones{"001301E", "0013000", "0213000", "1213000", "0313000", "0113000"};
   std::string conditions = "000000";
 };
 
