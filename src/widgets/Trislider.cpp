@@ -76,10 +76,10 @@ void TTrislider::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  if (picture_.isNull()) {
-    SyncSize();
-    DrawPicture();
-  }
+  // A slider that was hidden, or has just grown, has no picture of its size yet: draw one now
+  // rather than show the stale one until the next tick.
+  SyncSize();
+  if (picture_.isNull() || picture_.size() != QSize(model_->PictureWidth(), model_->PictureHeight())) DrawPicture();
   painter.drawPixmap(TrisliderModel::kBorder, TrisliderModel::kBorder, picture_);
 }
 
