@@ -24,7 +24,7 @@ int Usage() {
                "                     [--fault silent|err|ign|garbage|noise|nocarrier|close[:COMMAND[:COUNT]]]...\n"
                "                     [--modem [--registration home|roaming|never] [--busy] [--carrier-loss N]]\n"
                "                     [--loader-refuse BLOCK] [--loader-drop N] [--loader-erase-err]\n"
-               "                     [--loader-drop-finish]\n"
+               "                     [--loader-drop-finish] [--loops V1,V2,V3[,DRIFT]]\n"
                "Faults: garbage answers the echo with bytes that mean nothing and no OK; noise puts\n"
                "four such bytes between the echo and the real answer.\n"
                "Prints the device path of the panel's line and serves it until SIGINT or SIGTERM.\n"
@@ -35,7 +35,9 @@ int Usage() {
                "The boot loader (firmware update): --loader-refuse answers ERR to the write of block\n"
                "BLOCK (four hexadecimal digits, such as 0190); --loader-drop drops the call once,\n"
                "right after N blocks were acknowledged; --loader-erase-err answers ERR to \"+BE\";\n"
-               "--loader-drop-finish drops the call (modem) right after acknowledging \"+EE\".\n");
+               "--loader-drop-finish drops the call (modem) right after acknowledging \"+EE\".\n"
+               "--loops sets the live loop values (\"+c0\"..\"+c2\", hexadecimal device values 00F..311)\n"
+               "and how far they drift around them (0..200, 0 keeps them still).\n");
   return 2;
 }
 
@@ -75,6 +77,7 @@ bool ParseLevels(const std::string& text, std::array<int, 2>& levels) {
 int main(int argc, char** argv) {
   zorvan::sim::TPanelOptions options;
   std::vector<zorvan::sim::TFault> faults;
+  std::string loops;  // "+cl=" and the live loop values, when given
   zorvan::sim::TModemOptions modem;
   zorvan::sim::TBootLoaderOptions loader;
   bool modemOption = false;
@@ -110,6 +113,12 @@ int main(int argc, char** argv) {
       if (*v == '\0' || *end != '\0' || n < 0 || n > 1000000) return Usage();
       modem.carrierCommands = static_cast<int>(n);
       modemOption = true;
+    } else if (arg == "--loops" && (v = value()) != nullptr) {
+      // The panel's own command takes them; commas or blanks between the values.
+      std::string values = v;
+      for (char& c : values)
+        if (c == ',') c = ' ';
+      loops = "+cl=" + values;
     } else if (arg == "--think" && (v = value()) != nullptr) {
       char* end = nullptr;
       double ms = std::strtod(v, &end);
@@ -138,6 +147,10 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   zorvan::sim::TVirtualPanel panel(options, modem);
+  if (!loops.empty()) {
+    const auto answer = panel.Parameters().Answer(loops);
+    if (!answer || answer->kind != zorvan::sim::TAnswer::Kind::Ok) return Usage();
+  }
   try {
     std::printf("%s\n", panel.Start().c_str());
     std::fflush(stdout);
