@@ -98,6 +98,25 @@ TEST(LoopPage, TheTwoViewsOfALoopFollowEachOther) {
   EXPECT_EQ(page.etNomZone1[1].Text(), "254");
 }
 
+TEST(LoopPage, ASettingsFileRebuildsTheSlidersFromTheTexts) {
+  TShell shell("./");
+  TformACP& page = Loops(shell);
+  page.SetDefaults();
+  page.etKOMtsn[1].SetText("2,24");
+  TIniFile ini;
+  ini.WriteString("formACP", "etZAMn1", "6,5");
+  ini.WriteString("formACP", "etAlarmn2", "1,12");
+  ini.WriteString("formACP", "rzt1", "1");
+  page.LoadFromIni(ini);
+  EXPECT_EQ(page.tsn[1].Thumbs(), (std::vector<int>{0, 199, 371, 487, 759}));
+  EXPECT_EQ(page.ts2n[2].Thumbs()[3], 770);
+  EXPECT_EQ(Cp1251ToUtf8(page.etKOMtsn[1].Text()), "обрыв");  // no live value yet
+  // The loop type from the file reshapes the page.
+  EXPECT_TRUE(page.PlainSwitches());
+  EXPECT_FALSE(page.URL2.Visible());
+  EXPECT_EQ(page.etNomZone1[2].Text(), "8");  // the file has no rating: kept
+}
+
 TEST(LoopsOnPanel, ThresholdsRatingsAndTypeAreRead) {
   TPageRig rig;
   ASSERT_TRUE(rig.Connect());
