@@ -3,6 +3,7 @@
 // and the delays of zones and partitions, kept as three digits.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/ValueHelpers.h"
 
@@ -21,6 +22,18 @@ inline std::string DelayText(std::string_view text) {
   long value = number ? *number : 0;
   if (value > 254) value = 254;
   return DecimalText(value, 3);
+}
+
+// The fields of a multi-value reply, split at single spaces (two in a row give an empty field).
+inline std::vector<std::string> SplitAtSpaces(std::string_view value) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t space = value.find(' ', start);
+    fields.emplace_back(value.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start));
+    if (space == std::string_view::npos) return fields;
+    start = space + 1;
+  }
 }
 
 }  // namespace zorvan

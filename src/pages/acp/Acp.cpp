@@ -4,6 +4,7 @@
 
 #include "base/Cp1251.h"
 #include "base/ValueHelpers.h"
+#include "pages/ZoneLayout.h"
 
 namespace zorvan {
 namespace {
@@ -26,17 +27,13 @@ TDetectorState Shown(bool closed, bool normallyClosed) {
 }  // namespace
 
 std::optional<std::array<int, 5>> ParseThresholds(std::string_view value) {
+  const std::vector<std::string> fields = SplitAtSpaces(value);
+  if (fields.size() != 5) return std::nullopt;
   std::array<int, 5> result{};
-  std::size_t start = 0;
-  for (int k = 0; k < 5; ++k) {
-    const std::size_t space = value.find(' ', start);
-    const bool last = k == 4;
-    if (last != (space == std::string_view::npos)) return std::nullopt;
-    const auto field = value.substr(start, last ? std::string_view::npos : space - start);
-    const auto number = ParseHex(field);
+  for (std::size_t k = 0; k < 5; ++k) {
+    const auto number = ParseHex(fields[k]);
     if (!number) return std::nullopt;
-    result[static_cast<std::size_t>(k)] = static_cast<int>(*number);
-    start = space + 1;
+    result[k] = static_cast<int>(*number);
   }
   return result;
 }
@@ -162,23 +159,14 @@ void TformACP::FireViewMoved(int n) {
   if (f.size() >= 4) {
     const auto fireTexts = FireTexts(n);
     for (std::size_t k = 0; k < 4; ++k) fireTexts[k]->SetText(LoopValueToText(f[k], true));
-    const int security[] = {f[0], f[1], f[2], f[2], f[3]};
-    const auto texts = SecurityTexts(n);
-    std::vector<int> thumbs;
-    for (std::size_t k = 0; k < 5; ++k) {
-      texts[k]->SetText(LoopValueToText(security[k], true));
-      thumbs.push_back(LoopTextToValue(texts[k]->Text(), true));
-    }
-    tsn[n].SetThumbs(std::move(thumbs));
+    SecurityFromFire(n, f);
   }
   moving_ = false;
 }
 
-void TformACP::TakeFireDefaults(int n) {
-  std::vector<int> fire;
-  for (TControl* text : FireTexts(n)) fire.push_back(LoopTextToValue(text->Text(), true));
-  ts2n[n].SetThumbs(fire);
-  const int security[] = {fire[0], fire[1], fire[2], fire[2], fire[3]};
+void TformACP::SecurityFromFire(int n, const std::vector<int>& f) {
+  // The two middle security thresholds meet at the fire view's warning threshold.
+  const int security[] = {f[0], f[1], f[2], f[2], f[3]};
   const auto texts = SecurityTexts(n);
   std::vector<int> thumbs;
   for (std::size_t k = 0; k < 5; ++k) {
@@ -186,6 +174,13 @@ void TformACP::TakeFireDefaults(int n) {
     thumbs.push_back(LoopTextToValue(texts[k]->Text(), true));
   }
   tsn[n].SetThumbs(std::move(thumbs));
+}
+
+void TformACP::TakeFireDefaults(int n) {
+  std::vector<int> fire;
+  for (TControl* text : FireTexts(n)) fire.push_back(LoopTextToValue(text->Text(), true));
+  ts2n[n].SetThumbs(fire);
+  SecurityFromFire(n, fire);
   etNomZone2[n].SetText("2");
   etNomZone1[n].SetText("2");
 }

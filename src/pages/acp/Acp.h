@@ -114,6 +114,8 @@ class TformACP : public TformIncl {
   ZORVAN_CONTROLS(etKOMts2n, 3, K::Edit, .hint = "обрыв");
 
  private:
+  // The security view of a loop from fire-view positions.
+  void SecurityFromFire(int loop, const std::vector<int>& fire);
   bool moving_ = false;  // one view follows the other: no echo back
 };
 

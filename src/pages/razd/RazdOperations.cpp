@@ -19,13 +19,7 @@ void ReadPartitions(TDevZorvan& device, const TPage& p) {
     if (run.Stopped()) return;
     const TExchange reply = run.Step(page.lbNumHead, "+p", kPartitionQuery, "+p");
     if (reply.Ok()) {
-      std::vector<std::string> fields;
-      for (std::size_t start = 0;;) {
-        const std::size_t space = reply.value.find(' ', start);
-        fields.push_back(reply.value.substr(start, space == std::string::npos ? std::string::npos : space - start));
-        if (space == std::string::npos) break;
-        start = space + 1;
-      }
+      const std::vector<std::string> fields = SplitAtSpaces(reply.value);
       for (int n = 1; n <= kPartitionCount; ++n) {
         const auto field = n <= static_cast<int>(fields.size())
                                ? ParsePartitionField(fields[static_cast<std::size_t>(n - 1)])

@@ -16,17 +16,6 @@ namespace {
 
 const TQuery kZoneQuery = TQuery::Query("OK", 4500, 3);
 
-std::vector<std::string> SplitAtSpaces(const std::string& value) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t space = value.find(' ', start);
-    fields.push_back(value.substr(start, space == std::string::npos ? std::string::npos : space - start));
-    if (space == std::string::npos) return fields;
-    start = space + 1;
-  }
-}
-
 void ReadZones(TDevZorvan& device, const TPage& p) {
   const TformShleif& page = PageOf<TformShleif>(p);
   RunPageSteps(device, page, "Ошибка при чтении параметров шлейфов!", [&](TPageRun& run) {
