@@ -10,16 +10,11 @@
 namespace zorvan {
 namespace {
 
+using test::Logged;
 using test::TPageRig;
 using S = TDetectorState;
 
 TformACP& Loops(TShell& shell) { return *shell.PageSet().Get<TformACP>(); }
-
-bool Logged(TShell& shell, const std::string& utf8) {
-  for (const std::string& line : shell.Main().Log().Lines())
-    if (Cp1251ToUtf8(line).find(utf8) != std::string::npos) return true;
-  return false;
-}
 
 std::vector<std::string> Texts(const std::array<TControl*, 5>& fields) {
   std::vector<std::string> texts;

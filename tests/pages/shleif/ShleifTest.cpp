@@ -11,15 +11,10 @@
 namespace zorvan {
 namespace {
 
+using test::Logged;
 using test::TPageRig;
 
 TformShleif& Zones(TShell& shell) { return *shell.PageSet().Get<TformShleif>(); }
-
-bool Logged(TShell& shell, const std::string& utf8) {
-  for (const std::string& line : shell.Main().Log().Lines())
-    if (Cp1251ToUtf8(line).find(utf8) != std::string::npos) return true;
-  return false;
-}
 
 TEST(ZoneFields, AFieldIsEightCharactersOfTheirKinds) {
   const auto zone = ParseZoneField("2001301E");
