@@ -16,6 +16,11 @@ namespace {
 
 const TQuery kZoneQuery = TQuery::Query("OK", 4500, 3);
 
+// A Contact ID code as the lists' items begin with it: three digits.
+bool IsCode(const std::string& code) {
+  return code.size() == 3 && code.find_first_not_of("0123456789") == std::string::npos;
+}
+
 void ReadZones(TDevZorvan& device, const TPage& p) {
   const TformShleif& page = PageOf<TformShleif>(p);
   RunPageSteps(device, page, "Ошибка при чтении параметров шлейфов!", [&](TPageRun& run) {
@@ -64,7 +69,9 @@ void WriteZones(TDevZorvan& device, const TPage& p) {
     if (run.Stopped()) return;
     if (run.Holds({&page.cbCode}, "+f=")) {
       const std::string code = run.Values()[page.cbCode].text.substr(0, 3);
-      run.Step(page.lbCode, "+f=1" + code, TQuery::ReadParam, "+f=");
+      // Without a code (no event texts to choose from) nothing is sent.
+      if (IsCode(code)) run.Step(page.lbCode, "+f=1" + code, TQuery::ReadParam, "+f=");
+      else run.Failed(page.lbCode, "+f=", TOutcome::Invalid);
     }
     // Every zone goes, also those plain-switch loops do not show.
     for (int k = 1; k <= kZoneCount; ++k) {
@@ -75,8 +82,7 @@ void WriteZones(TDevZorvan& device, const TPage& p) {
       const TFieldState& partition = run.Values()[page.cbRazdNum[k]];
       const std::string code = run.Values()[page.cbAdemco[k]].text.substr(0, 3);
       const auto delay = ParseDecimal(run.Values()[page.meTO[k]].text);
-      const bool digits = code.size() == 3 && code.find_first_not_of("0123456789") == std::string::npos;
-      if (norm.itemIndex < 0 || partition.itemIndex < 0 || !digits || !delay || *delay > 254) {
+      if (norm.itemIndex < 0 || partition.itemIndex < 0 || !IsCode(code) || !delay || *delay > 254) {
         run.Failed(page.gbZones, command, TOutcome::Invalid);
         break;
       }
