@@ -314,13 +314,14 @@ void UpdateExitDelays(TPageSet& pages) {
 std::array<bool, 6> UpdatePartitionUsage(TPageSet& pages, bool clearUnused) {
   // Hidden zones of plain-switch loops count too.
   const std::array<bool, 6> inUse = PartitionsInUse(pages, false);
-  auto* razd = pages.Get<TformRazd>();
-  if (!razd || !pages.Get<TformShleif>()) return inUse;
-  const bool plain = PlainSwitches(pages);
-  Quietly([&] {
-    for (int p = 1; p <= kPartitionCount; ++p)
-      ShowPartitionFlags(*razd, p, inUse[static_cast<std::size_t>(p - 1)], plain, clearUnused);
-  });
+  if (!pages.Get<TformShleif>()) return inUse;
+  if (auto* razd = pages.Get<TformRazd>()) {
+    const bool plain = PlainSwitches(pages);
+    Quietly([&] {
+      for (int p = 1; p <= kPartitionCount; ++p)
+        ShowPartitionFlags(*razd, p, inUse[static_cast<std::size_t>(p - 1)], plain, clearUnused);
+    });
+  }
   // The keyboard's partition lists take the same set.
   return inUse;
 }
