@@ -97,6 +97,17 @@ TEST(ZonesOnPanel, ZonesAreWrittenAsTheirFieldsSay) {
   EXPECT_TRUE(rig.shell.PageSet().Get<TformACP>()->rzt1.Checked());
 }
 
+TEST(ZonesOnPanel, ThePanelReportsTheConditionsItIsGiven) {
+  TPageRig rig;
+  ASSERT_TRUE(rig.Connect());
+  TformShleif& page = Zones(rig.shell);
+  rig.Preset("+zs=012100");  // zone 4 is normally closed on the virtual panel
+  rig.ReadPage("formShleif");
+  const char* states[] = {"Нормальное", "Нарушенное", "Аварийное", "Нормальное", "Нормальное", "Нормальное"};
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(Cp1251ToUtf8(page.etState[k].Text()), states[k - 1]) << k;
+  EXPECT_EQ(rig.panel.Parameters().Answer("+zs=0123")->kind, sim::TAnswer::Kind::Err);
+}
+
 TEST(ZonesOnPanel, ReadingAFirePartitionMakesFireZones) {
   TPageRig rig;
   ASSERT_TRUE(rig.Connect());
