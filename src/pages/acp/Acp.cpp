@@ -69,6 +69,20 @@ std::string RatingText(std::string_view text) {
   return std::string(text);
 }
 
+std::optional<std::string> KiloOhmText(std::string_view text) {
+  if (text == W("обрыв") || text.empty()) return std::string(text);
+  // Device values below 13 give negative kilo-ohms; a file that holds one came from a panel.
+  const std::string_view number = text.substr(text[0] == '-' ? 1 : 0);
+  const std::size_t comma = number.find(',');
+  const std::string_view whole = number.substr(0, comma);
+  const std::string_view part = comma == std::string_view::npos ? std::string_view() : number.substr(comma + 1);
+  auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+  if (whole.empty() || whole.size() > 6 || !digits(whole) || !digits(part) || part.size() > 2 ||
+      (comma != std::string_view::npos && part.empty()))
+    return std::nullopt;
+  return std::string(text);
+}
+
 TLoopPictures FireLoopPictures(int p, const std::array<int, 4>& f) {
   using S = TDetectorState;
   if (p <= f[0] || p >= f[3]) return {S::Fault, S::Fault};

@@ -27,6 +27,9 @@ std::optional<std::array<std::string, 6>> DecodeRatings(std::string_view value);
 std::string EncodeRatings(const std::array<std::string, 6>& texts);
 // A rating as the field keeps it: a number above 254 becomes "254".
 std::string RatingText(std::string_view text);
+// A threshold or live value text: "обрыв" or kilo-ohms with a decimal comma (empty counts
+// as 0); nothing for any other text, which a settings file must not bring.
+std::optional<std::string> KiloOhmText(std::string_view text);
 
 // Which state each picture of a loop shows.
 enum class TDetectorState { Idle, Triggered, Fault };
@@ -100,16 +103,25 @@ class TformACP : public TformIncl {
   ZORVAN_CONTROLS(p1n, 3, K::Panel, .caption = "Пороговые значения для шлейфов АЦП");
   ZORVAN_CONTROLS(p2n, 3, K::Panel, .caption = "Пороговые значения для шлейфов АЦП", .state = csHidden);
   ZORVAN_CONTROLS(tsn, 3, K::Slider, .status = "RzGroupBox2n%d");
-  ZORVAN_CONTROLS(etKZn, 3, K::Edit, .hint = "обрыв", .status = "RzGroupBox2n%d");
-  ZORVAN_CONTROLS(etZAMn, 3, K::Edit, .hint = "5,59", .status = "RzGroupBox2n%d");
-  ZORVAN_CONTROLS(etZAM2n, 3, K::Edit, .hint = "3,16", .status = "RzGroupBox2n%d");
-  ZORVAN_CONTROLS(etZAM1n, 3, K::Edit, .hint = "2,24", .status = "RzGroupBox2n%d");
-  ZORVAN_CONTROLS(etRAZn, 3, K::Edit, .hint = "1,17", .status = "RzGroupBox2n%d");
+  ZORVAN_CONTROLS(etKZn, 3, K::Edit, .hint = "обрыв", .status = "RzGroupBox2n%d",
+                  .rule = KiloOhmText);
+  ZORVAN_CONTROLS(etZAMn, 3, K::Edit, .hint = "5,59", .status = "RzGroupBox2n%d",
+                  .rule = KiloOhmText);
+  ZORVAN_CONTROLS(etZAM2n, 3, K::Edit, .hint = "3,16", .status = "RzGroupBox2n%d",
+                  .rule = KiloOhmText);
+  ZORVAN_CONTROLS(etZAM1n, 3, K::Edit, .hint = "2,24", .status = "RzGroupBox2n%d",
+                  .rule = KiloOhmText);
+  ZORVAN_CONTROLS(etRAZn, 3, K::Edit, .hint = "1,17", .status = "RzGroupBox2n%d",
+                  .rule = KiloOhmText);
   ZORVAN_CONTROLS(ts2n, 3, K::Slider, .status = "RzGroupBox2n%d");
-  ZORVAN_CONTROLS(etKZ2n, 3, K::Edit, .hint = "обрыв", .status = "RzGroupBox2n%d");
-  ZORVAN_CONTROLS(etNormn, 3, K::Edit, .hint = "6,5", .status = "RzGroupBox2n%d");
-  ZORVAN_CONTROLS(etWarnn, 3, K::Edit, .hint = "1,94", .status = "RzGroupBox2n%d");
-  ZORVAN_CONTROLS(etAlarmn, 3, K::Edit, .hint = "1,18", .status = "RzGroupBox2n%d");
+  ZORVAN_CONTROLS(etKZ2n, 3, K::Edit, .hint = "обрыв", .status = "RzGroupBox2n%d",
+                  .rule = KiloOhmText);
+  ZORVAN_CONTROLS(etNormn, 3, K::Edit, .hint = "6,5", .status = "RzGroupBox2n%d",
+                  .rule = KiloOhmText);
+  ZORVAN_CONTROLS(etWarnn, 3, K::Edit, .hint = "1,94", .status = "RzGroupBox2n%d",
+                  .rule = KiloOhmText);
+  ZORVAN_CONTROLS(etAlarmn, 3, K::Edit, .hint = "1,18", .status = "RzGroupBox2n%d",
+                  .rule = KiloOhmText);
   ZORVAN_CONTROLS(etKOMtsn, 3, K::Edit, .hint = "обрыв");
   ZORVAN_CONTROLS(etKOMts2n, 3, K::Edit, .hint = "обрыв");
 

@@ -110,6 +110,19 @@ TEST(LoopPage, ASettingsFileRebuildsTheSlidersFromTheTexts) {
   EXPECT_TRUE(page.PlainSwitches());
   EXPECT_FALSE(page.URL2.Visible());
   EXPECT_EQ(page.etNomZone1[2].Text(), "8");  // the file has no rating: kept
+
+  // A threshold a file brings passes the texts' rule, which every text the panel's values
+  // give passes too.
+  for (int v = 0; v <= 0xFFF; ++v) EXPECT_TRUE(KiloOhmText(LoopValueToText(v, false))) << v;
+  const std::pair<const char*, bool> texts[] = {{"обрыв", true}, {"1,12", true}, {"12", true}, {"", true},
+                                                {"-120,75", true}, {"abc", false}, {"1.5", false}, {"-", false}, {"1,", false}};
+  for (const auto& [text, taken] : texts) {
+    TIniFile bad;
+    bad.WriteString("formACP", "etZAMn1", W(text));
+    std::vector<TFileProblem> problems;
+    page.CheckFile(bad, problems);
+    EXPECT_EQ(problems.empty(), taken) << text;
+  }
 }
 
 TEST(LoopsOnPanel, ThresholdsRatingsAndTypeAreRead) {
