@@ -103,6 +103,17 @@ bool TformShleif::ClearForRead() {
   return true;
 }
 
+void TformShleif::ShowStartValues() {
+  TformIncl::ShowStartValues();
+  for (const auto& control : Controls()) {
+    TControl& c = *control;
+    if (c.IsA(K::MaskEdit)) c.SetText(c.Hint());
+    if (!c.IsA(K::ComboBox) || c.Hint().empty()) continue;
+    for (std::size_t i = 0; i < c.Items().size(); ++i)
+      if (c.Items()[i] == c.Hint()) c.SetItemIndex(static_cast<int>(i));
+  }
+}
+
 void TformShleif::OnShown() {
   if (shown) shown();
 }

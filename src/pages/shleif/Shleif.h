@@ -39,6 +39,8 @@ class TformShleif : public TformIncl {
   void SetDefaults() override;
   bool ClearForRead() override;
   void OnShown() override;
+  // Before any settings: the built-in codes, partitions and delays, not the lists' first items.
+  void ShowStartValues() override;
 
   // The code lists from the event texts; the default alarm code is the item at position 16.
   void FillCodeLists(const TMsgFile& messages);

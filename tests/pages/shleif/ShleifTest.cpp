@@ -31,6 +31,16 @@ TEST(ZoneFields, AFieldIsEightCharactersOfTheirKinds) {
   for (const auto& [condition, normal, text] : states) EXPECT_EQ(Cp1251ToUtf8(ZoneStateText(condition, normal)), text);
 }
 
+TEST(ZonePage, BeforeAnySettingsItShowsTheBuiltInCodesAndPartitions) {
+  TShell shell("./");
+  TformShleif& page = Zones(shell);
+  page.ShowStartValues();
+  EXPECT_EQ(Cp1251ToUtf8(page.cbAdemco[3].Text()), "130: Тревога по зоне");
+  EXPECT_EQ(Cp1251ToUtf8(page.cbCode.Text()), "380: Неисправность датчика зоны");
+  EXPECT_EQ(page.PartitionOf(6), 2);
+  EXPECT_EQ(page.meTO[1].Text(), "030");
+}
+
 TEST(ZonesOnPanel, TheZonesReplyIsShownZoneByZone) {
   TPageRig rig;
   ASSERT_TRUE(rig.Connect());
