@@ -2,8 +2,10 @@
 // schematic and the detector pictures, redrawn whenever a live value, a threshold or the
 // loop's view changes.
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QSvgWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "pages/acp/Acp.h"
 #include "ui_AcpView.h"
@@ -43,6 +45,18 @@ void SetUpSlider(TTrislider* slider, int thumbs) {
   slider->SetInset(17);
 }
 
+// The state captions over a slider stand over their bands: each takes the room of the band
+// between its thresholds (some room at least, so that a narrow band keeps its caption legible).
+void FollowBands(QHBoxLayout* captions, const std::vector<int>& thumbs) {
+  if (!captions || captions->count() != static_cast<int>(thumbs.size()) + 1) return;
+  int left = 0;
+  for (int i = 0; i <= static_cast<int>(thumbs.size()); ++i) {
+    const int right = i < static_cast<int>(thumbs.size()) ? thumbs[static_cast<std::size_t>(i)] : kLoopScaleMax;
+    captions->setStretch(i, std::max(right - left, 60));
+    left = right;
+  }
+}
+
 // Where pictures 2, 4 and 6 stand: beside R2, or alone on a plain-switch loop.
 const QPoint kResistivePlaces[] = {{94, 25}, {281, 25}, {472, 25}};
 const QPoint kPlainPlaces[] = {{77, 57}, {247, 57}, {415, 57}};
@@ -80,6 +94,12 @@ QWidget* CreateAcpView(TPage& p, QWidget* parent) {
     for (int n = 0; n < kLoopCount; ++n) hosts[2 * n + 1]->move(plain ? kPlainPlaces[n] : kResistivePlaces[n]);
   };
   std::vector<std::pair<TControl*, int>> listened;
+  for (int n = 1; n <= kLoopCount; ++n)
+    for (const auto& [slider, kind] : {std::pair{&page.tsn[n], 's'}, std::pair{&page.ts2n[n], 'f'}}) {
+      auto* captions = view->findChild<QHBoxLayout*>(QString("view%1States%2").arg(kind).arg(n));
+      FollowBands(captions, slider->Thumbs());
+      listened.emplace_back(slider, slider->AddListener([captions](const TControl& c) { FollowBands(captions, c.Thumbs()); }));
+    }
   for (int n = 1; n <= kLoopCount; ++n) {
     for (TControl* c : {&page.tsn[n], &page.ts2n[n], &page.p2n[n]})
       listened.emplace_back(c, c->AddListener([repaint, n](const TControl&) { repaint(n); }));
