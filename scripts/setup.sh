@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6serialport6-dev qt6-svg-dev
   libgl1-mesa-dev
+  libxlsxwriter-dev
   qt6-translations-l10n
   xvfb xauth x11-apps imagemagick
   "$@"

@@ -81,6 +81,9 @@ TShell::TShell(std::string folder, std::string stateFolder, const TCatalogue& ca
     p->showError = [this](const std::string& caption, const std::string& text) {
       if (view_) view_->ShowError(caption, text);
     };
+    p->askSaveFile = [this](const std::string& caption, const std::string& filter, const std::string& suggested) {
+      return view_ ? view_->AskFile({true, caption, filter, suggested}) : std::string();
+    };
   }
   // Firmware updates come with their own windows; until then the panel menu does not offer them.
   main_["N5"].SetVisible(false);

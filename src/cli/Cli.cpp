@@ -14,6 +14,7 @@
 #include "base/Cp1251.h"
 #include "cli/CliDiff.h"
 #include "cli/CliFlash.h"
+#include "cli/CliHistory.h"
 #include "base/FileAccess.h"
 #include "base/IniFile.h"
 #include "cli/CliPages.h"
@@ -55,6 +56,11 @@ const char* const kUsageText =
     "                 after the last block the panel acknowledged; exit 0 only when the panel took\n"
     "                 the finish step, or when the panel needs no update (\"Перепрошивка не требуется\");\n"
     "                 SIGINT or SIGTERM stops it after the current command and restarts the panel\n"
+    "  history --export FILE       read the whole event log, newest first, into FILE: .xls, .xlsx or .csv\n"
+    "                              (UTF-8) by its extension, otherwise text in Windows-1251 with two\n"
+    "                              lines a record (decoded, as read); a progress line every 64 records\n"
+    "                              goes to standard error; exit 1 when a record or the pointer failed\n"
+    "  history --erase             erase the event log\n"
     "\n"
     "exit status: 0 success, 1 the panel refused or did not answer, 2 usage error (also an\n"
     "unknown page, and a file that is missing, cannot be read or written, is a folder, is\n"
@@ -225,6 +231,10 @@ int RunCli(const std::vector<std::string>& args) {
       return UsageError("unknown page " + options.arguments[0] + "; the pages are " + PageArgumentList());
   } else if (options.command == "diff") {
     if (options.arguments.size() != 2 || options.arguments[0] != "--load") return UsageError("diff needs --load FILE");
+  } else if (options.command == "history") {
+    const auto& a = options.arguments;
+    if (!((a.size() == 2 && a[0] == "--export" && !a[1].empty()) || (a.size() == 1 && a[0] == "--erase")))
+      return UsageError("history takes --export FILE or --erase");
   } else if (options.command == "flash") {
     const auto& a = options.arguments;
     if (!(a.empty() || (a.size() == 1 && a[0] == "--force") || (a.size() == 2 && a[0] == "--hex")))
@@ -289,6 +299,11 @@ int RunCli(const std::vector<std::string>& args) {
     status = RunPages(connection, request);
   } else if (options.command == "diff") {
     status = RunDiff(connection, options.arguments[1]);
+  } else if (options.command == "history") {
+    THistoryRequest request;
+    request.erase = options.arguments[0] == "--erase";
+    if (!request.erase) request.exportFile = options.arguments[1];
+    status = RunHistory(connection, request);
   } else if (options.command == "flash") {
     TFlashRequest request;
     request.force = !options.arguments.empty() && options.arguments[0] == "--force";

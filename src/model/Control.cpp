@@ -219,6 +219,15 @@ void TControl::SetRow(int row, std::vector<std::string> texts) {
   Notify();
 }
 
+void TControl::SetRows(std::vector<std::vector<std::string>> rows) {
+  rows_ = std::move(rows);
+  cellColors_.clear();
+  const bool hadSelection = selectedRow_ >= 0;
+  selectedRow_ = -1;
+  Notify();
+  if (hadSelection) Changed();
+}
+
 void TControl::RemoveRow(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   rows_.erase(rows_.begin() + row);

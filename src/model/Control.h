@@ -155,6 +155,8 @@ class TControl {
   void SetCellColors(int column, int row, std::string_view background, std::string_view text);
   // One row's texts replaced; a row beyond the list is ignored.
   void SetRow(int row, std::vector<std::string> texts);
+  // Every row at once, cell colours and selection cleared: one change for a large table.
+  void SetRows(std::vector<std::vector<std::string>> rows);
   // The rows below move up, with their colours; the selection stays on its row.
   void RemoveRow(int row);
   // The selected row of a list view or grid, -1 for none. Selecting, by code or by the user's

@@ -75,6 +75,10 @@ class TPage : public TForm {
   void ShowError(const std::string& caption, const std::string& text) const {
     if (showError) showError(caption, text);
   }
+  // Asks for a file to save a page's export in (caption, filter as "Name (*.ext);;...", a name
+  // to start with; cp1251); empty when cancelled. Set by the shell; without it nothing is asked.
+  std::function<std::string(const std::string& caption, const std::string& filter, const std::string& suggested)>
+      askSaveFile;
 
  protected:
   TParam& AddParam(TParam param) { return params_.emplace_back(std::move(param)); }

@@ -13,6 +13,7 @@ const TPageKind& EnNumberKind();
 const TPageKind& AcpKind();
 const TPageKind& ShleifKind();
 const TPageKind& RazdKind();
+const TPageKind& HistoryKind();
 
 const TCatalogue& PageCatalogue() {
   using P = TPageId;
@@ -44,7 +45,7 @@ const TCatalogue& PageCatalogue() {
                false, true, {}, {}, &EnNumberKind()},
               {P::SMS, "formSMS", "SMS", "SMS", "SMS", 21, false, true, {}, {}, nullptr},
               {P::History, "formHistory", "История", "История", "История", 15, false, true, {{P::Ways}, {P::History}},
-               {}, nullptr},
+               {}, &HistoryKind()},
           },
       .readAll = {P::Common, P::ATests, P::GPRS, P::Ways, P::ACP, P::Razd, P::Shleif, P::Keyboard, P::Keys,
                   P::TMKeys, P::Outs, P::EnNumber, P::SMS, P::History},

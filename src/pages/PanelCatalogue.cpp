@@ -4,6 +4,7 @@
 #include "pages/atests/ATestsPanel.h"
 #include "pages/ennumber/EnNumberPanel.h"
 #include "pages/gprs/GprsPanel.h"
+#include "pages/history/HistoryPanel.h"
 #include "pages/outs/OutsPanel.h"
 #include "pages/razd/RazdPanel.h"
 #include "pages/shleif/ShleifPanel.h"
@@ -19,6 +20,7 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::ACP, AddAcpCommands},
       {TPageId::Shleif, AddShleifCommands},
       {TPageId::Razd, AddRazdCommands},
+      {TPageId::History, AddHistoryCommands},
   };
   return commands;
 }

@@ -3,6 +3,7 @@
 #include "base/Cp1251.h"
 #include "pages/acp/Acp.h"
 #include "pages/common/Common.h"
+#include "pages/history/History.h"
 #include "pages/razd/Razd.h"
 #include "pages/shleif/Shleif.h"
 
@@ -387,6 +388,9 @@ void LoopTypeChanged(TPageSet& pages) {
 void WirePageRules(TPageSet& pages, const TPageContext& context) {
   // The panel restarts and the connection is opened again.
   if (auto* common = pages.Get<TformCommon>()) common->reconnect = context.reconnect;
+  // The history reads what it has read so far from its kind's worker state.
+  if (auto* history = pages.Get<TformHistory>())
+    history->workerState = [&pages] { return dynamic_cast<const THistoryState*>(pages.WorkerState(TPageId::History)); };
   WireZoneRules(pages, context);
 }
 

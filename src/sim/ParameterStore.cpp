@@ -68,3 +68,18 @@ std::optional<TAnswer> TParameterStore::Answer(const std::string& line) {
 }
 
 }  // namespace zorvan::sim
+
+namespace zorvan::sim {
+
+void TParameterStore::Attach(const std::string& name, std::shared_ptr<void> state) {
+  std::lock_guard lock(mutex_);
+  attached_[name] = std::move(state);
+}
+
+std::shared_ptr<void> TParameterStore::Attached(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  const auto found = attached_.find(name);
+  return found == attached_.end() ? nullptr : found->second;
+}
+
+}  // namespace zorvan::sim

@@ -3,6 +3,7 @@
 // Each page adds its commands here.
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +40,11 @@ class TParameterStore {
   // Puts another answer in place of a registered one (a test's odd panel).
   void Override(const std::string& name, THandler handler);
 
+  // State a page's commands keep beyond single values (the event log), under a name, for the
+  // tools and tests that set the panel up.
+  void Attach(const std::string& name, std::shared_ptr<void> state);
+  std::shared_ptr<void> Attached(const std::string& name) const;
+
   std::optional<std::string> Value(const std::string& name) const;
   void SetValue(const std::string& name, std::string value);
 
@@ -55,6 +61,7 @@ class TParameterStore {
 
   mutable std::mutex mutex_;
   std::map<std::string, TEntry> entries_;
+  std::map<std::string, std::shared_ptr<void>> attached_;
 };
 
 }  // namespace zorvan::sim

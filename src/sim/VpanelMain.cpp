@@ -1,5 +1,6 @@
 // zorvan-vpanel: serves a virtual panel on a pseudo-terminal until it is stopped.
 #include <array>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "pages/history/HistoryPanel.h"
 #include "sim/VirtualPanel.h"
 
 namespace {
@@ -25,6 +27,7 @@ int Usage() {
                "                     [--modem [--registration home|roaming|never] [--busy] [--carrier-loss N]]\n"
                "                     [--loader-refuse BLOCK] [--loader-drop N] [--loader-erase-err]\n"
                "                     [--loader-drop-finish] [--loops V1,V2,V3[,DRIFT]]\n"
+               "                     [--events COUNT[,START]] [--log-size RECORDS]\n"
                "Faults: garbage answers the echo with bytes that mean nothing and no OK; noise puts\n"
                "four such bytes between the echo and the real answer.\n"
                "Prints the device path of the panel's line and serves it until SIGINT or SIGTERM.\n"
@@ -37,7 +40,10 @@ int Usage() {
                "right after N blocks were acknowledged; --loader-erase-err answers ERR to \"+BE\";\n"
                "--loader-drop-finish drops the call (modem) right after acknowledging \"+EE\".\n"
                "--loops sets the live loop values (\"+c0\"..\"+c2\", hexadecimal device values 00F..311)\n"
-               "and how far they drift around them (0..200, 0 keeps them still).\n");
+               "and how far they drift around them (0..200, 0 keeps them still).\n"
+               "The event log (\"+FP\", \"+fer\", \"+FH\") holds COUNT generated events (default 150) written\n"
+               "from the log pointer START on (decimal or 0x hexadecimal, default 0; the pointer wraps at\n"
+               "65536), of which the newest RECORDS (1..65535, default 1024) are kept.\n");
   return 2;
 }
 
@@ -81,6 +87,9 @@ int main(int argc, char** argv) {
   zorvan::sim::TModemOptions modem;
   zorvan::sim::TBootLoaderOptions loader;
   bool modemOption = false;
+  int events = zorvan::TVirtualEventLog::kDefaultEvents;
+  long eventStart = 0;
+  int logSize = zorvan::TVirtualEventLog::kDefaultCapacity;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -119,6 +128,22 @@ int main(int argc, char** argv) {
       for (char& c : values)
         if (c == ',') c = ' ';
       loops = "+cl=" + values;
+    } else if (arg == "--events" && (v = value()) != nullptr) {
+      char* end = nullptr;
+      const long n = std::strtol(v, &end, 10);
+      if (end == v || n < 0 || n > 1000000) return Usage();
+      if (*end == ',') {
+        const char* start = end + 1;
+        eventStart = std::strtol(start, &end, 0);
+        if (end == start || eventStart < 0 || eventStart > 0xFFFF) return Usage();
+      }
+      if (*end != '\0') return Usage();
+      events = static_cast<int>(n);
+    } else if (arg == "--log-size" && (v = value()) != nullptr) {
+      char* end = nullptr;
+      const long n = std::strtol(v, &end, 10);
+      if (*v == '\0' || *end != '\0' || n < 1 || n > 0xFFFF) return Usage();
+      logSize = static_cast<int>(n);
     } else if (arg == "--think" && (v = value()) != nullptr) {
       char* end = nullptr;
       double ms = std::strtod(v, &end);
@@ -158,6 +183,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zorvan-vpanel: %s\n", error.what());
     return 1;
   }
+  zorvan::EventLogOf(panel.Parameters())
+      .Generate(logSize, events, static_cast<std::uint16_t>(eventStart), 20261213);
   for (auto& fault : faults) panel.AddFault(fault);
   panel.BootLoader().SetOptions(loader);
   while (!stopRequested) ::pause();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -233,6 +234,10 @@ TAnswer MainWindow::Ask(const TQuestion& question) {
       icon = QMessageBox::Information;
       buttons = QMessageBox::Ok;
       break;
+    case TQuestionKind::WarningOkCancel:
+      icon = QMessageBox::Warning;
+      buttons = QMessageBox::Ok | QMessageBox::Cancel;
+      break;
   }
   QMessageBox box(icon, ToQt(question.caption), ToQt(question.text), buttons, this);
   int result = 0;
@@ -248,6 +253,16 @@ TAnswer MainWindow::Ask(const TQuestion& question) {
 std::string MainWindow::AskFile(const TFileQuestion& question) {
   QFileDialog dialog(this, ToQt(question.caption), QString::fromStdString(shell_.Folder()), ToQt(question.filter));
   dialog.setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // A name typed without an extension takes the one of the file type chosen (before the
+  // dialog asks about overwriting).
+  auto suffixOf = [&dialog](const QString& filter) {
+    const auto chosen = QRegularExpression(R"(\*\.(\w+))").match(filter);
+    dialog.setDefaultSuffix(chosen.hasMatch() ? chosen.captured(1) : QString());
+  };
+  if (question.save) {
+    suffixOf(dialog.selectedNameFilter());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffixOf);
+  }
   if (!question.suggested.empty()) dialog.selectFile(ToQt(question.suggested));
   int result = 0;
   if (!ExecTracked(dialog, result) || result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -17,6 +17,7 @@ QWidget* CreateEnNumberView(TPage& page, QWidget* parent);
 QWidget* CreateAcpView(TPage& page, QWidget* parent);
 QWidget* CreateShleifView(TPage& page, QWidget* parent);
 QWidget* CreateRazdView(TPage& page, QWidget* parent);
+QWidget* CreateHistoryView(TPage& page, QWidget* parent);
 
 namespace {
 
@@ -36,6 +37,7 @@ const TViewRow kViews[] = {
     {TPageId::ACP, CreateAcpView},
     {TPageId::Shleif, CreateShleifView},
     {TPageId::Razd, CreateRazdView},
+    {TPageId::History, CreateHistoryView},
 };
 
 QWidget* CaptionOnly(TPage&, QWidget* parent) {

@@ -166,6 +166,20 @@ TEST(ListRows, ReplaceRemoveClearAndSelection) {
   EXPECT_TRUE(list.Rows().empty());
   EXPECT_EQ(list.SelectedRow(), -1);
   EXPECT_EQ(selections, (std::vector<int>{2, -1, 2, -1, 1, -1}));
+
+  // All rows at once: one change for the views, colours and selection gone as with a clear.
+  int notified = 0;
+  list.AddListener([&](const TControl&) { ++notified; });
+  list.AddRow({"a"});
+  list.SetCellColors(0, 0, "clRed", "clWhite");
+  list.SelectRow(0);
+  notified = 0;
+  list.SetRows({{"x", "y"}, {"z"}});
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(list.Rows(), (std::vector<std::vector<std::string>>{{"x", "y"}, {"z"}}));
+  EXPECT_EQ(list.CellColors(0, 0), (std::pair<std::string, std::string>{}));
+  EXPECT_EQ(list.SelectedRow(), -1);
+  EXPECT_EQ(selections.back(), -1);
 }
 
 TEST(Memos, SetLinesRunsTheHandlersOnAChange) {

@@ -305,8 +305,10 @@ void MainWindowTest::generalSettingsPageWritesAndReadsThroughItsWidgets() {
   // The gauge shows its level as a number as well.
   QVERIFY(sim1->isTextVisible());
   QCOMPARE(sim1->text(), QString("18"));
-  QVERIFY(window.findChild<QLabel*>("URLLabel6")->text().contains("<a"));
-  QVERIFY(!window.findChild<QLabel*>("URLLabel5")->text().contains("<a"));
+  // Other pages have links of the same names: these are the general settings page's.
+  auto* commonView = window.findChild<QWidget*>("formCommon");
+  QVERIFY(commonView->findChild<QLabel*>("URLLabel6")->text().contains("<a"));
+  QVERIFY(!commonView->findChild<QLabel*>("URLLabel5")->text().contains("<a"));
   if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
     window.grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/common-after-read.png");
   window.close();

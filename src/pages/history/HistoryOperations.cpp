@@ -1,0 +1,363 @@
+// The history's panel operations (worker thread): the log pointer, the records with their
+// checks and retries, the 32-record windows through the cache, the export of the whole log
+// and the erase.
+#include <memory>
+#include <vector>
+
+#include "base/Cp1251.h"
+#include "base/FileAccess.h"
+#include "base/ValueHelpers.h"
+#include "history/HistoryFiles.h"
+#include "link/RequestCodes.h"
+#include "link/XComDrv.h"
+#include "pages/history/History.h"
+#include "session/OutArray.h"
+#include "session/PageRun.h"
+
+namespace zorvan {
+namespace {
+
+constexpr TQuery kPointerQuery = TQuery::Query("OK", 4500, 1);
+constexpr TQuery kRecordQuery = TQuery::Query("OK", 9500, 1);
+constexpr TQuery kEraseQuery = TQuery::Query("OK\r", 30000, 1);
+constexpr int kTries = 3;
+
+// One record after its attempts.
+struct TFetched {
+  bool ok = false;
+  std::string record;  // the record, or what the last attempt brought
+  bool erased = false;  // the panel answered, with an erased record
+  TOutcome outcome = TOutcome::Silent;
+};
+
+std::optional<std::uint16_t> ReadPointer(TPageRun& run, const TformHistory& page) {
+  TOutcome outcome = TOutcome::Silent;
+  for (int attempt = 0; attempt < kTries && !run.Stopped(); ++attempt) {
+    const TExchange reply = run.Exchange("+FP", kPointerQuery);
+    if (!reply.Ok()) {
+      outcome = reply.outcome;
+      continue;
+    }
+    if (const auto pointer = ParseLogPointer(reply.value)) return pointer;
+    outcome = TOutcome::Unreadable;
+  }
+  run.Failed(page.Label1, "+FP", outcome);
+  return std::nullopt;
+}
+
+TFetched FetchRecord(TPageRun& run, std::uint16_t index) {
+  TFetched fetched;
+  const std::string command = RecordCommand(index);
+  for (int attempt = 0; attempt < kTries && !run.Stopped(); ++attempt) {
+    fetched.erased = false;  // what the last attempt brought counts
+    const TExchange reply = run.Exchange(command, kRecordQuery);
+    if (!reply.Ok()) {
+      fetched.outcome = reply.outcome;
+      continue;
+    }
+    const auto record = RecordFromReply(reply.value);
+    fetched.record = record ? *record : TrimBlanks(reply.value);
+    fetched.outcome = TOutcome::Unreadable;
+    if (!record) continue;
+    fetched.erased = RecordBad(*record) && RecordErased(*record);
+    if (RecordBad(*record)) continue;
+    fetched.ok = true;
+    fetched.outcome = TOutcome::Done;
+    return fetched;
+  }
+  return fetched;
+}
+
+// A record that stayed bad is shown as an error; only a failed exchange or a garbled record is
+// a failure of the operation: an erased cell is what the panel holds.
+void NoteFailure(TPageRun& run, const TformHistory& page, std::uint16_t index, const TFetched& fetched) {
+  if (!fetched.ok && !fetched.erased) run.Failed(page.Label1, RecordCommand(index), fetched.outcome);
+}
+
+// Records that got no answer at all, in a row: a panel that has stopped answering would cost
+// every remaining record its three waits of 9.5 s.
+class TSilence {
+ public:
+  // True when the read should stop here.
+  bool Note(TPageRun& run, const TFetched& fetched) {
+    silent_ = fetched.outcome == TOutcome::Silent ? silent_ + 1 : 0;
+    if (silent_ < kLimit) return false;
+    run.Device().Out().PostLog(W(" # !!! Панель перестала отвечать: ") + std::to_string(kLimit) +
+                                   W(" записи подряд остались без ответа. Чтение истории прервано."),
+                               true, true);
+    return true;
+  }
+
+ private:
+  static constexpr int kLimit = 3;
+  int silent_ = 0;
+};
+
+TformHistory& HistoryPage(TPageSet& pages) { return *pages.Get<TformHistory>(); }
+
+TChannelTexts TakeChannels(TPageRun& run) {
+  TChannelTexts channels;
+  run.OnUi([&](TPageSet& pages) { channels = HistoryPage(pages).ChannelTexts(); });
+  return channels;
+}
+
+// The page's reset on the window thread; false (with the reason shown) stops the request.
+bool ResetPage(TPageRun& run, std::string* why = nullptr) {
+  std::string error;
+  bool reset = false;
+  if (!run.OnUi([&](TPageSet& pages) { reset = HistoryPage(pages).Reset(&error); })) return false;
+  if (!reset) {
+    run.Device().Out().PostLog(" # !!! " + error, true, true);
+    run.Device().Out().PostMessageBox(error);
+    if (why) *why = error;
+  }
+  return reset;
+}
+
+bool Repaint(TPageRun& run) {
+  return run.OnUi([](TPageSet& pages) { HistoryPage(pages).DrawRows(); });
+}
+
+void PostRow(TDevZorvan& device, const TformHistory& page, const TRowCells& cells, int row) {
+  for (int c = 0; c < kHistoryColumns; ++c)
+    if (const auto& text = cells[static_cast<std::size_t>(c)]) device.Out().PostGridCell(page.StringGrid1, *text, c, row);
+}
+
+// Indices first up to, not including, last (modulo 65536) into rows 32 upwards.
+void FetchWindow(TPageRun& run, const TformHistory& page, THistoryState& state, std::uint16_t first,
+                 std::uint16_t last, bool reset) {
+  if (reset && !ResetPage(run)) return;
+  const TChannelTexts channels = TakeChannels(run);
+  if (!Repaint(run)) return;
+  std::size_t cachedBefore = 0;
+  bool atFront = true;
+  {
+    std::lock_guard lock(state.mutex);
+    cachedBefore = state.cache.Size();
+    atFront = state.newestFirst;
+  }
+  int row = kHistoryWindow;
+  TSilence silence;
+  bool panelSilent = false;
+  for (std::uint16_t i = first; i != last; ++i, --row) {
+    try {
+      std::optional<std::string> record;
+      {
+        std::lock_guard lock(state.mutex);
+        record = state.cache.Find(i);
+      }
+      bool failed = false;
+      if (!record) {
+        const TFetched fetched = FetchRecord(run, i);
+        NoteFailure(run, page, i, fetched);
+        panelSilent = silence.Note(run, fetched);
+        failed = !fetched.ok;
+        if (fetched.ok) {
+          std::lock_guard lock(state.mutex);
+          state.cache.Insert(i, fetched.record, atFront, cachedBefore);
+        }
+        record = fetched.record;
+      }
+      PostRow(run.Device(), page, DecodeRecord(i, *record, failed, channels), row);
+    } catch (const EDeviceError&) {
+      throw;  // the port is gone: the connection ends, not just this row
+    } catch (const std::exception&) {
+      PostRow(run.Device(), page, ErrorRow(i), row);
+    }
+    if (!Repaint(run) || run.Stopped() || panelSilent) break;
+  }
+}
+
+// Request 3, and the history's part of read-all: the channels page has been read just before.
+void ReadHistory(TDevZorvan& device, const TPage& p) {
+  const auto& page = PageOf<TformHistory>(p);
+  RunPageSteps(device, page, "Ошибка при чтении истории!", [&](TPageRun& run) {
+    auto& state = run.State<THistoryState>();
+    {
+      std::lock_guard lock(state.mutex);
+      state.cache.Clear();
+      state.newestFirst = true;
+    }
+    run.Pending(page.Label1);
+    const auto pointer = ReadPointer(run, page);
+    if (!pointer) return;
+    const auto start = static_cast<std::uint16_t>(*pointer - kHistoryWindow);
+    {
+      std::lock_guard lock(state.mutex);
+      state.pointer = *pointer;
+      state.windowStart = start;
+    }
+    // The grid was cleared before the request; rows are simply overwritten.
+    FetchWindow(run, page, state, start, *pointer, false);
+    if (run.FailureCount() == 0 && !run.Stopped()) run.Succeeded(page.Label1);
+  });
+}
+
+void MoveWindow(TDevZorvan& device, const TPage& p, bool older) {
+  const auto& page = PageOf<TformHistory>(p);
+  RunPageSteps(device, page, "Ошибка при чтении истории!", [&](TPageRun& run) {
+    auto& state = run.State<THistoryState>();
+    std::uint16_t first = 0, last = 0;
+    {
+      std::lock_guard lock(state.mutex);
+      if (state.pointer < 0) return;
+      state.newestFirst = !older;
+      first = static_cast<std::uint16_t>(state.windowStart + (older ? -kHistoryWindow : kHistoryWindow));
+      last = older ? state.windowStart : static_cast<std::uint16_t>(state.windowStart + 2 * kHistoryWindow);
+    }
+    run.Pending(page.Label1);
+    FetchWindow(run, page, state, first, last, true);
+    {
+      std::lock_guard lock(state.mutex);
+      state.windowStart = first;
+    }
+    if (run.FailureCount() == 0 && !run.Stopped()) run.Succeeded(page.Label1);
+  });
+}
+
+void OlderWindow(TDevZorvan& device, const TPage& page) { MoveWindow(device, page, true); }
+void NewerWindow(TDevZorvan& device, const TPage& page) { MoveWindow(device, page, false); }
+
+// Request 12: every record from the newest down to index 0, to the chosen file.
+void ExportHistory(TDevZorvan& device, const TPage& p) {
+  const auto& page = PageOf<TformHistory>(p);
+  RunPageSteps(device, page, "Ошибка при выгрузке истории!", [&](TPageRun& run) {
+    auto& state = run.State<THistoryState>();
+    std::string path;
+    std::function<void(int, int)> progress;
+    {
+      std::lock_guard lock(state.mutex);
+      path = state.exportPath;
+      progress = state.exportProgress;
+    }
+    // What the caller learns of the export, however it ends.
+    THistoryState::TExportResult result;
+    result.started = true;
+    struct TReport {
+      THistoryState& state;
+      THistoryState::TExportResult& result;
+      ~TReport() {
+        std::lock_guard lock(state.mutex);
+        state.lastExport = result;
+      }
+    } report{state, result};
+    if (!ResetPage(run, &result.error)) {
+      run.Broken();
+      return;
+    }
+    const TChannelTexts channels = TakeChannels(run);
+    TMsgFile messages;
+    run.OnUi([&](TPageSet& pages) { messages = HistoryPage(pages).Messages(); });
+    run.Pending(page.Label1);
+    const auto pointer = ReadPointer(run, page);
+    // Without a pointer nothing is known: a file from an earlier export stays as it was.
+    if (!pointer) {
+      result.error = W("Указатель журнала событий не прочитан");
+      return;
+    }
+    const THistoryFormat format = HistoryFormatOf(path);
+    std::string text;
+    THistoryTable table = HistoryTableWithHeader();
+    const int total = *pointer;
+    int done = 0;
+    TSilence silence;
+    for (int q = total - 1; q >= 0 && !run.Stopped(); --q) {
+      const auto index = static_cast<std::uint16_t>(q);
+      const TFetched fetched = FetchRecord(run, index);
+      NoteFailure(run, page, index, fetched);
+      ++done;
+      if (format == THistoryFormat::Text)
+        text += ExportLine(index, fetched.record, !fetched.ok, channels) + "\r\n" + fetched.record + "\r\n";
+      else
+        table.rows.push_back(HistoryTableRow(index, fetched.record, !fetched.ok, channels, messages));
+      if (progress) progress(done, total);
+      if (silence.Note(run, fetched)) break;
+    }
+    std::string error;
+    bool written = false;
+    if (format == THistoryFormat::Text) {
+      written = ReplaceFile(path, text, error, 0644);
+    } else {
+      ColourRows(table, messages);
+      std::vector<int> widths(kHistoryDefaultWidths.begin(), kHistoryDefaultWidths.end());
+      written = WriteHistoryTable(path, table, widths, error);
+    }
+    result.total = total;
+    result.records = done;
+    if (!written) {
+      result.error = error;
+      device.Out().PostLog(" # !!! " + error, true, true);
+      device.Out().PostMessageBox(error);
+      run.Broken();
+      return;
+    }
+    result.written = true;
+    std::string shown = QuotedPath(path);
+    if (done < total) {
+      device.Out().PostLog(W(" # Выгрузка истории прервана: в файл ") + shown + W(" записано записей: ") +
+                               std::to_string(done) + W(" из ") + std::to_string(total),
+                           true, true);
+      run.Broken();
+      return;
+    }
+    device.Out().PostLog(W(" # История выгружена в файл ") + shown + W(", записей: ") + std::to_string(done), true,
+                         true);
+    if (run.FailureCount() == 0) run.Succeeded(page.Label1);
+  });
+}
+
+// Request 17: three questions, then the erase with the waiting text shown.
+void EraseHistory(TDevZorvan& device, const TPage& p) {
+  const auto& page = PageOf<TformHistory>(p);
+  RunPageSteps(device, page, "Ошибка при удалении истории!", [&](TPageRun& run) {
+    if (run.Ask(TQuestionKind::YesNoCancel, W("Подтверждение"), W("Вы уверены, что хотите стереть историю?")) !=
+        TAnswer::Yes)
+      return;
+    if (run.Ask(TQuestionKind::WarningOkCancel, W("Внимание"), W("Её невозможно будет восстановить!")) != TAnswer::Ok)
+      return;
+    if (run.Ask(TQuestionKind::YesNoCancel, W("Подтверждение"), W("Точно?")) != TAnswer::Yes) return;
+    auto& state = run.State<THistoryState>();
+    {
+      std::lock_guard lock(state.mutex);
+      state.cache.Clear();
+    }
+    ResetPage(run);
+    // The waiting text goes away however the erase ends.
+    struct TWaiting {
+      TDevZorvan& device;
+      const std::string& page;
+      TWaiting(TDevZorvan& d, const std::string& p) : device(d), page(p) {
+        device.Out().PostToPage(page, TformHistory::kWaitTopic, {}, {1});
+      }
+      ~TWaiting() { device.Out().PostToPage(page, TformHistory::kWaitTopic, {}, {0}); }
+    };
+    TExchange erased;
+    {
+      const TWaiting waiting(device, page.Name());
+      erased = run.Step(page.Label1, "+FH", kEraseQuery, "+FH");
+    }
+    if (erased.Ok()) device.Out().PostLog(W(" # История удалена"), true, true);
+  });
+}
+
+std::unique_ptr<TPageState> CreateHistoryState() { return std::make_unique<THistoryState>(); }
+
+}  // namespace
+
+const TPageKind& HistoryKind() {
+  static const TPageKind kind{
+      .create = CreatePage<TformHistory>,
+      .read = ReadHistory,
+      .requests = {{.code = request::kHistoryBack, .operation = OlderWindow, .disablesControls = true,
+                    .cancellable = true},
+                   {.code = request::kHistoryForward, .operation = NewerWindow, .disablesControls = true,
+                    .cancellable = true},
+                   {.code = request::kHistoryFromStart, .operation = ExportHistory, .disablesControls = true,
+                    .cancellable = true},
+                   {.code = request::kClearHistory, .operation = EraseHistory, .disablesControls = true}},
+      .createState = CreateHistoryState,
+  };
+  return kind;
+}
+
+}  // namespace zorvan
