@@ -84,6 +84,10 @@ TShell::TShell(std::string folder, std::string stateFolder, const TCatalogue& ca
     p->askSaveFile = [this](const std::string& caption, const std::string& filter, const std::string& suggested) {
       return view_ ? view_->AskFile({true, caption, filter, suggested}) : std::string();
     };
+    p->askOpenFile = [this](const std::string& caption, const std::string& filter, const std::string& suggested) {
+      return view_ ? view_->AskFile({false, caption, filter, suggested}) : std::string();
+    };
+    p->userFolder = folder_;
   }
   // Firmware updates come with their own windows; until then the panel menu does not offer them.
   main_["N5"].SetVisible(false);

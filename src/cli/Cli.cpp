@@ -46,6 +46,8 @@ const char* const kUsageText =
     "                              (its other sections are kept)\n"
     "  write PAGE|all --load FILE  write a page or all pages from a settings file (only the\n"
     "                              pages and keys it holds)\n"
+    "                              formSMS is read into and written from an SMS file\n"
+    "                              (\"number|purpose|text\" lines) instead\n"
     "  diff --load FILE            read from the panel every page the settings file holds and print\n"
     "                              each difference: page, field, the file's value, the panel's value;\n"
     "                              exit 0 when equal, 1 when different or a page could not be read\n"
@@ -253,7 +255,8 @@ int RunCli(const std::vector<std::string>& args) {
   const std::string phone = options.modem.empty() ? std::string() : options.phone;
   const bool modemCall = !TModem::CleanDialNumber(phone).empty();
 
-  if (options.command == "write")
+  // An SMS file is checked by its page's own rules when the tool runs.
+  if (options.command == "write" && !IsOwnFilePage(options.arguments[0]))
     if (auto failed = CheckLoadFile(options.arguments[2])) return *failed;
   if (options.command == "diff")
     if (auto failed = CheckLoadFile(options.arguments[1])) return *failed;

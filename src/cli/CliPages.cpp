@@ -7,6 +7,7 @@
 #include "base/Cp1251.h"
 #include "base/FileAccess.h"
 #include "pages/Catalogue.h"
+#include "pages/sms/Sms.h"
 
 namespace zorvan {
 namespace {
@@ -32,6 +33,11 @@ bool IsPageArgument(const std::string& page) {
   if (page == "all") return true;
   const TPageEntry* entry = PageCatalogue().Find(page);
   return entry && Built(*entry);
+}
+
+bool IsOwnFilePage(const std::string& page) {
+  const TPageEntry* entry = PageCatalogue().Find(page);
+  return entry && Built(*entry) && entry->id == TPageId::SMS;
 }
 
 std::string PageArgumentList() {
@@ -112,6 +118,20 @@ std::optional<int> CheckReadTarget(const std::string& path) {
   return std::nullopt;
 }
 
+// An SMS file to write from: read and checked whole before anything is sent.
+bool CheckSmsFile(const std::string& path) {
+  std::string bytes, error;
+  const TReadResult read = ReadRegularFile(path, 1 << 20, bytes, error);
+  if (read != TReadResult::Ok) {
+    Say(W("Файл SMS ") + QuotedPath(path) + W(" не прочитан") + (error.empty() ? "" : ": " + error) + ".");
+    return false;
+  }
+  const std::vector<std::string> problems = SmsFileProblems(bytes);
+  for (const std::string& problem : problems) Say(path + ": " + problem);
+  if (!problems.empty()) Say(path + W(": ничего не отправлено"));
+  return problems.empty();
+}
+
 // The file's bytes with the sections the read produced put in place of their old lines; the
 // file's other sections (pages not read, [Update] ...) and every byte of them stay.
 std::string Spliced(std::string bytes, const TIniFile& read) {
@@ -143,7 +163,12 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
   TCliShell cli(connection, catalogue);
   TShell& shell = cli.Shell();
   const std::vector<const TPageEntry*> pages = RequestedPages(request, catalogue);
-  if (request.write) {
+  // The SMS texts go to and come from an SMS file, not a settings file.
+  TformSMS* sms = request.page == "all" ? nullptr : dynamic_cast<TformSMS*>(shell.FindPage(request.page));
+  if (sms && request.write) {
+    if (!CheckSmsFile(request.file)) return kExitUsage;
+  } else if (sms) {
+  } else if (request.write) {
     // A missing file would load as empty and write nothing but defaults.
     if (access(request.file.c_str(), R_OK) != 0) {
       Say(request.file + W(": файл настроек не найден или недоступен"));
@@ -162,6 +187,8 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
     return *failed;
   }
   if (auto failed = cli.Connect()) return *failed;
+  // After the connection's own texts, so that the file's are the ones sent.
+  if (sms && request.write && !sms->LoadSmsFile(request.file)) return kExitUsage;
   if (request.page == "all") {
     if (request.write) shell.WriteAllPages();
     else shell.ReadAllPages();
@@ -189,6 +216,12 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
       Say(request.file + W(": файл не записан, потому что прочитано не всё"));
       return kExitRefused;
     }
+    if (sms && sms->Table()[0].number == "NOP") {
+      // The slots and purposes come from an SMS file; without one nothing was read.
+      Say(request.file + W(": файл не записан: нет списка SMS (ни SMS.txt, ни SMS_DEFAULT.txt)"));
+      return kExitUsage;
+    }
+    if (sms) return sms->SaveSmsFile(request.file) ? kExitOk : kExitUsage;
     TIniFile ini;
     if (request.page == "all") shell.SaveSettings(ini);
     else shell.FindPage(request.page)->SaveToIni(ini);

@@ -15,6 +15,9 @@ struct TPagesRequest {
 
 // Built page identifiers and "all".
 bool IsPageArgument(const std::string& page);
+// A page that settings files do not keep and that the tool reads to and writes from a file of
+// its own kind (the SMS texts).
+bool IsOwnFilePage(const std::string& page);
 // "all, formCommon, ...": what IsPageArgument accepts.
 std::string PageArgumentList();
 // Returns the exit status (0, 1, 2 for a file that cannot be read or written, 3) after printing what went wrong.

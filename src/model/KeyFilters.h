@@ -6,4 +6,7 @@ namespace zorvan {
 // Digits, and backspace to delete one.
 char FilterDigitKey(char key);
 
+// A telephone number: digits, "+", "W" and "w" (a dialling pause), and backspace.
+char FilterPhoneKey(char key);
+
 }  // namespace zorvan

@@ -80,6 +80,12 @@ class TPage : public TForm {
   std::function<std::string(const std::string& caption, const std::string& filter, const std::string& suggested)>
       askSaveFile;
 
+  // The same for a file to open.
+  std::function<std::string(const std::string& caption, const std::string& filter, const std::string& suggested)>
+      askOpenFile;
+  // Where the program keeps the files it writes, ending with '/'. Set by the shell.
+  std::string userFolder;
+
  protected:
   TParam& AddParam(TParam param) { return params_.emplace_back(std::move(param)); }
 

@@ -13,6 +13,8 @@ const TPageKind& EnNumberKind();
 const TPageKind& AcpKind();
 const TPageKind& ShleifKind();
 const TPageKind& RazdKind();
+const TPageKind& WaysKind();
+const TPageKind& SmsKind();
 const TPageKind& HistoryKind();
 
 const TCatalogue& PageCatalogue() {
@@ -28,7 +30,8 @@ const TCatalogue& PageCatalogue() {
                false, {}, {}, &ATestsKind()},
               {P::GPRS, "formGPRS", "Настройка GPRS", "Настройки GPRS", "Настройки GPRS", 17, false, false, {}, {},
                &GprsKind()},
-              {P::Ways, "formWays", "Каналы связи", "Каналы связи", "Каналы связи", 10, false, true, {}, {}, nullptr},
+              {P::Ways, "formWays", "Каналы связи", "Каналы связи", "Каналы связи", 10, false, true, {}, {},
+               &WaysKind()},
               {P::ACP, "formACP", "Шлейфы", "Шлейфы", "", 1, true, false, {}, {}, &AcpKind()},
               {P::Shleif, "formShleif", "Зоны", "Зоны", "Кнопки", 12, true, true,
                {{P::Razd, true}, {P::Shleif}, {P::Keys, true}}, {{P::Shleif}, {P::Razd, true}, {P::Keys, true}},
@@ -43,7 +46,7 @@ const TCatalogue& PageCatalogue() {
               {P::Outs, "formOuts", "Выходы", "Выходы", "", 222, true, false, {}, {}, &OutsKind()},
               {P::EnNumber, "FormEnNumber", "Инженерные номера", "Инженерные номера", "Инженерные номера", 22,
                false, true, {}, {}, &EnNumberKind()},
-              {P::SMS, "formSMS", "SMS", "SMS", "SMS", 21, false, true, {}, {}, nullptr},
+              {P::SMS, "formSMS", "SMS", "SMS", "SMS", 21, false, true, {}, {}, &SmsKind()},
               {P::History, "formHistory", "История", "История", "История", 15, false, true, {{P::Ways}, {P::History}},
                {}, &HistoryKind()},
           },

@@ -8,6 +8,8 @@
 #include "pages/outs/OutsPanel.h"
 #include "pages/razd/RazdPanel.h"
 #include "pages/shleif/ShleifPanel.h"
+#include "pages/sms/SmsPanel.h"
+#include "pages/ways/WaysPanel.h"
 
 namespace zorvan {
 
@@ -20,6 +22,8 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::ACP, AddAcpCommands},
       {TPageId::Shleif, AddShleifCommands},
       {TPageId::Razd, AddRazdCommands},
+      {TPageId::Ways, AddWaysCommands},
+      {TPageId::SMS, AddSmsCommands},
       {TPageId::History, AddHistoryCommands},
   };
   return commands;

@@ -6,6 +6,7 @@
 #include "pages/history/History.h"
 #include "pages/razd/Razd.h"
 #include "pages/shleif/Shleif.h"
+#include "pages/ways/Ways.h"
 
 namespace zorvan {
 namespace {
@@ -391,6 +392,10 @@ void WirePageRules(TPageSet& pages, const TPageContext& context) {
   // The history reads what it has read so far from its kind's worker state.
   if (auto* history = pages.Get<TformHistory>())
     history->workerState = [&pages] { return dynamic_cast<const THistoryState*>(pages.WorkerState(TPageId::History)); };
+  // The history names a record's channel by the type the channels page shows for it.
+  if (auto* history = pages.Get<TformHistory>())
+    if (const auto* ways = pages.Get<TformWays>())
+      history->channelText = [ways](int n) { return ways->ChannelTypeText(n); };
   WireZoneRules(pages, context);
 }
 

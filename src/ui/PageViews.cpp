@@ -17,6 +17,8 @@ QWidget* CreateEnNumberView(TPage& page, QWidget* parent);
 QWidget* CreateAcpView(TPage& page, QWidget* parent);
 QWidget* CreateShleifView(TPage& page, QWidget* parent);
 QWidget* CreateRazdView(TPage& page, QWidget* parent);
+QWidget* CreateWaysView(TPage& page, QWidget* parent);
+QWidget* CreateSmsView(TPage& page, QWidget* parent);
 QWidget* CreateHistoryView(TPage& page, QWidget* parent);
 
 namespace {
@@ -37,6 +39,8 @@ const TViewRow kViews[] = {
     {TPageId::ACP, CreateAcpView},
     {TPageId::Shleif, CreateShleifView},
     {TPageId::Razd, CreateRazdView},
+    {TPageId::Ways, CreateWaysView},
+    {TPageId::SMS, CreateSmsView},
     {TPageId::History, CreateHistoryView},
 };
 

@@ -300,8 +300,9 @@ TEST(Cli, OnePageReadReplacesItsSectionAndKeepsTheRestByteForByte) {
   const std::string file = ::testing::TempDir() + "zorvan-cli-one-page.ini";
   std::remove(file.c_str());
   ASSERT_EQ(RunCli({"--port", port, "read", "all", "--save", file}), 0);
-  // Sections the tool does not write, a comment and a bare line feed are kept as they are.
-  const std::string full = FileBytes(file) + "[formWays]\r\ncbWay1=3\r\n; kept\n[Update]\r\nUpdatePanelVersion=vbnqsu\r\n";
+  // Sections the tool does not write (the SMS page keeps none), a comment and a bare line feed
+  // are kept as they are.
+  const std::string full = FileBytes(file) + "[formSMS]\r\ncbWay1=3\r\n; kept\n[Update]\r\nUpdatePanelVersion=vbnqsu\r\n";
   WriteBytes(file, full);
   panel.Parameters().Answer("+y=2D");
   ASSERT_EQ(RunCli({"--port", port, "read", "formOuts", "--save", file}), 0);
@@ -349,7 +350,7 @@ TEST(Cli, AOnePageFileWritesThatPageAloneAndNamesThePagesLeftOut) {
   for (const char* page : {"formCommon", "formATests", "formOuts", "FormEnNumber"})
     EXPECT_NE(said.find(page), std::string::npos) << said;
   // A file that holds none of the pages a command writes sends nothing.
-  WriteBytes(file, "[formWays]\r\ncbWay1=3\r\n");
+  WriteBytes(file, "[formSMS]\r\ncbWay1=3\r\n");
   const auto none = panel.ReceivedLines().size();
   EXPECT_EQ(RunCli({"--port", port, "write", "all", "--load", file}), 2);
   EXPECT_EQ(panel.ReceivedLines().size(), none);

@@ -35,6 +35,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PortList.h"
 #include "ui/Translation.h"
+#include "WindowRig.h"
 
 using namespace zorvan;
 
@@ -262,18 +263,7 @@ void MainWindowTest::startsWithTheTreeAndRestoresPlacement() {
 }
 
 // Connects to the built-in virtual panel through the dialogs.
-static bool ConnectToVirtualPanel(MainWindow& window) {
-  QTimer::singleShot(100, [&] {
-    QDialog* dialog = window.ConnectDialogView();
-    auto* ports = dialog->findChild<QComboBox*>("ComPorts");
-    ports->setCurrentIndex(0);
-    emit ports->activated(0);
-    ports->setEditText(MainWindow::VirtualPanelPort());
-    QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
-  });
-  QTest::mouseClick(window.findChild<QToolButton*>("tbtnConnect"), Qt::LeftButton);
-  return window.findChild<QToolButton*>("tbtnRead")->isEnabled();
-}
+static bool ConnectToVirtualPanel(MainWindow& window) { return test::ConnectToBuiltInPanel(window); }
 
 void MainWindowTest::generalSettingsPageWritesAndReadsThroughItsWidgets() {
   QTemporaryDir dir;

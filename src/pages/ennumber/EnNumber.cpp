@@ -1,13 +1,11 @@
 #include "pages/ennumber/EnNumber.h"
 
+#include "model/KeyFilters.h"
 #include "pages/ennumber/EnNumberOperations.h"
 
 namespace zorvan {
 
-char FilterEngineerNumberKey(char key) {
-  if (key == '\b' || (key >= '0' && key <= '9') || key == '+' || key == 'W' || key == 'w') return key;
-  return 0;
-}
+char FilterEngineerNumberKey(char key) { return FilterPhoneKey(key); }
 
 TFormEnNumber::TFormEnNumber(std::string id, std::string caption) : TPlainPage(std::move(id), std::move(caption)) {
   ResolveStatusLabels();

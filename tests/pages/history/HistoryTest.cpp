@@ -57,7 +57,12 @@ TEST(HistoryOnPanel, FirstWindowCrossesTheWrapNewestOnTopColouredWithEventTexts)
   rig.ReadPage("formHistory");
   const std::vector<std::string> sent = rig.SentSince(mark);
   ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.front(), "+FP");
+  // The channels page is read first, for the channels' names; then the log's pointer.
+  const auto pointer = std::find(sent.begin(), sent.end(), "+FP");
+  ASSERT_NE(pointer, sent.end());
+  ASSERT_NE(pointer, sent.begin());
+  EXPECT_EQ(sent.front(), "+GA");
+  EXPECT_EQ(*(pointer - 1), "+digt");
   std::vector<std::string> expected;
   for (int i = 0xFFF0; i <= 0xFFFF; ++i) expected.push_back("+fer" + HexText(i, 4));
   for (int i = 0; i <= 0x000F; ++i) expected.push_back("+fer" + HexText(i, 4));

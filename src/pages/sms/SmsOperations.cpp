@@ -1,0 +1,123 @@
+// The SMS page's panel operations (worker thread).
+#include <stdexcept>
+
+#include "base/Cp1251.h"
+#include "base/ValueHelpers.h"
+#include "pages/sms/Sms.h"
+#include "session/OutArray.h"
+#include "session/PageCatalogue.h"
+#include "session/PageRun.h"
+
+namespace zorvan {
+namespace {
+
+const TQuery kSmsQuery = TQuery::Query("OK", 4500, 3);
+
+// "+SM" and the slot number as two hexadecimal digits; an entry without a slot number breaks
+// the operation, as a failure the window and the tool report.
+std::string SlotCommand(TPageRun& run, const TformSMS& page, const TSmsEntry& entry) {
+  const auto number = ParseDecimal(TrimBlanks(entry.number));
+  if (!number || *number > 255) {
+    run.Device().Out().PostLog(W(" # Номер SMS не число: \"") + entry.number + "\"", true, true);
+    run.Failed(page.GroupBox1, "+SM", TOutcome::Invalid);
+    throw std::runtime_error("no SMS slot number");
+  }
+  return "+SM" + HexText(*number, 2);
+}
+
+// The text between the echo and the final "OK": a text may hold "OK" itself ("ZVONOK").
+std::string SmsReplyText(const std::string& raw) {
+  std::string head = raw.substr(0, raw.rfind("OK"));
+  while (!head.empty() && (head.back() == '\r' || head.back() == '\n')) head.pop_back();
+  const std::size_t lineEnd = head.find_last_of("\r\n");
+  std::string text = lineEnd == std::string::npos ? head : head.substr(lineEnd + 1);
+  return TrimBlanks(text);
+}
+
+TSmsTable TableOf(TPageRun& run) {
+  TSmsTable table;
+  if (!run.OnUi([&](TPageSet& pages) { table = pages.Get<TformSMS>()->Table(); })) throw TPageRun::TNotRun();
+  return table;
+}
+
+void ReadSms(TDevZorvan& device, const TPage& p) {
+  const TformSMS& page = PageOf<TformSMS>(p);
+  RunPageSteps(device, page, "Ошибка при чтении SMS!", [&](TPageRun& run) {
+    const TSmsTable table = TableOf(run);
+    const int last = LastSmsIndex(device.Identity());
+    auto stopped = [&](int i) {
+      device.Out().PostMessageBox(W("ОШИБКА! Начиная с SMS № ") + std::to_string(i) + W(" сообщения не прочитаны!"));
+    };
+    device.Out().PostText(page.lv1, "Clear");
+    for (int i = 0; i <= last; ++i) {
+      const TSmsEntry& entry = table[static_cast<std::size_t>(i)];
+      if (entry.number == "NOP") return;  // the table ends here
+      if (run.Stopped()) return stopped(i);
+      const std::string command = SlotCommand(run, page, entry);
+      const TExchange reply = run.Exchange(command, kSmsQuery);
+      if (!reply.Ok()) {
+        run.Failed(page.GroupBox1, command, reply.outcome);
+        // The slots not read show what the program holds for them.
+        for (int k = i; k <= last && table[static_cast<std::size_t>(k)].number != "NOP"; ++k) {
+          const TSmsEntry& local = table[static_cast<std::size_t>(k)];
+          device.Out().PostListFill(page.lv1, local.number, {local.purpose, local.text});
+        }
+        return stopped(i);
+      }
+      run.Succeeded(page.GroupBox1);
+      device.Out().PostToPage(page.Name(), "read", {SmsReplyText(reply.raw)}, {i});
+    }
+  });
+}
+
+void WriteSms(TDevZorvan& device, const TPage& p) {
+  const TformSMS& page = PageOf<TformSMS>(p);
+  RunPageSteps(device, page, "Ошибка при записи SMS!", [&](TPageRun& run) {
+    const TSmsTable table = TableOf(run);
+    const int last = LastSmsIndex(device.Identity());
+    auto stopped = [&](const std::string& where) {
+      device.Out().PostMessageBox(W("ОШИБКА! Начиная с SMS № ") + where + W(" сообщения не записаны!"));
+    };
+    for (int i = 0; i <= last; ++i) {
+      const TSmsEntry& entry = table[static_cast<std::size_t>(i)];
+      if (entry.number == "NOP") return;
+      if (run.Stopped()) return stopped(std::to_string(i));
+      const std::string command = SlotCommand(run, page, entry) + "=";
+      const std::string text = TrimBlanks(entry.text);
+      // The panel keeps no longer text (a Latin transliteration can outgrow the slot).
+      if (text.size() > static_cast<std::size_t>(kSmsTextLength)) {
+        device.Out().PostLog(W(" # Текст SMS № ") + entry.number + W(" длиннее 45 символов: ") + text, true, true);
+        run.Failed(page.GroupBox1, command, TOutcome::Invalid);
+        return stopped(entry.number);
+      }
+      const TExchange reply = run.Exchange(command + SmsWriteValue(text), kSmsQuery);
+      if (!reply.Ok()) {
+        run.Failed(page.GroupBox1, command, reply.outcome);
+        return stopped(entry.number);
+      }
+      run.Succeeded(page.GroupBox1);
+      run.Written(page.GroupBox1, command);
+    }
+  });
+}
+
+// The texts for the connected panel, from the user's file or the shipped one.
+void LoadSmsAtConnect(TDevZorvan& device, const TPage&) {
+  device.Ui().RunWithPages([](TPageSet& pages) {
+    if (auto* sms = pages.Get<TformSMS>()) sms->LoadSmsAtConnect();
+  });
+}
+
+}  // namespace
+
+const TPageKind& SmsKind() {
+  static const TPageKind kind{
+      .create = CreatePage<TformSMS>,
+      .read = ReadSms,
+      .write = WriteSms,
+      .connected = LoadSmsAtConnect,
+  };
+  return kind;
+}
+
+}  // namespace zorvan
