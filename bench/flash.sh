@@ -2,8 +2,10 @@
 # Full firmware flash of a built-in image through zorvan-cli against zorvan-vpanel at the
 # programming cable's rate (19200 bit/s, 11 bits a character): the wall time, the bytes that
 # crossed the line (counted by the virtual panel) and the ratio of the two times. The flash
-# includes two waits that are no line time: the panel's erase (4 s in the virtual panel) and
-# the program's 45.3 s wait while the panel programs itself; the second ratio leaves them out.
+# includes waits that are no line time: the panel's erase (4 s in the virtual panel), its
+# programming of each block (20 ms between the echo and the answer, 1622 blocks), of the finish
+# step (0.3 s) and the program's 45.3 s wait while the panel programs itself; the second ratio
+# leaves out the erase and the 45.3 s, the third all of the panel's own waits.
 # Takes about six minutes.
 #   BUILD_DIR=/path/to/build bench/flash.sh
 set -euo pipefail
@@ -33,7 +35,8 @@ if [ "$status" -ne 0 ]; then
 fi
 read -r received sent < <(sed -n 's/.*bytes received \([0-9]*\), sent \([0-9]*\).*/\1 \2/p' "$panel_err")
 awk -v s="$start" -v e="$end" -v r="$received" -v w="$sent" 'BEGIN {
-  wall = e - s; bytes = r + w; line = bytes * 11 / 19200; waits = 4 + 45.3;
+  wall = e - s; bytes = r + w; line = bytes * 11 / 19200; waits = 4 + 45.3; blocks = 0.020 * 1622 + 0.3;
   printf "bytes exchanged: %d (to the panel %d, from it %d)\n", bytes, r, w;
   printf "line time at 19200 bit/s, 11 bits a character: %.1f s\nwall time: %.1f s\n", line, wall;
-  printf "ratio: %.3f\nratio without the erase and the 45.3 s programming wait: %.3f\n", wall / line, (wall - waits) / line }'
+  printf "ratio: %.3f\nratio without the erase and the 45.3 s programming wait: %.3f\n", wall / line, (wall - waits) / line;
+  printf "ratio without any of the panel'"'"'s own waits (also 20 ms a block, 0.3 s finish): %.3f\n", (wall - waits - blocks) / line }'

@@ -2,10 +2,10 @@
 # Link benchmarks. Run after a build:
 #   BUILD_DIR=/path/to/build bench/run.sh
 # 1. 100 terminal round trips of "+v" against the virtual panel at 19200 bit/s 8N2:
-#    wall time / line time of the bytes (target <= 1.25).
+#    wall time / line time of the bytes (target <= 1.10).
 # 2. A GPRS page write through the window's shell and through the command-line tool's shell:
 #    each as wall time / line time of its bytes; the two within 10 % of each other.
-# 3. CPU use of zorvan-cli while it holds an idle connection (target <= 0.5 % of one core),
+# 3. CPU use of zorvan-cli while it holds an idle connection (target below 0.2 % of one core),
 #    sampled from /proc between seconds 3 and 18 of "hold 20".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -220,7 +220,10 @@ void ApplyElement(const TOutElement& element, const TApplyContext& context) {
         return;
       }
       case kOutAllDone:
-        if (context.allDone) context.allDone(static_cast<const TAllDoneOut&>(element).write);
+        if (context.allDone) {
+          const auto& done = static_cast<const TAllDoneOut&>(element);
+          context.allDone(done.write, done.skipped);
+        }
         return;
       default:
         return;

@@ -16,7 +16,7 @@ struct TApplyContext {
   std::function<void(int panel, const std::string& text)> status;       // kind 10
   std::function<void(const TControlRef& status, const std::string& command, const std::string& reason, bool failed)>
       param;                                                             // kind 13
-  std::function<void(bool write)> allDone;                               // kind 15
+  std::function<void(bool write, int skipped)> allDone;                  // kind 15
 };
 
 // Applies a control text command (kind 2) by the kind of the control.

@@ -123,6 +123,7 @@ void TShell::WireCommands() {
   on("mnuSave", [this] { SaveSettingsCommand(); });
   on("mnuLoad", [this] { LoadSettingsCommand(); });
   on("mnuLog", [this] { ToggleLog(); });
+  on("mnuChangedOnly", [this] { SetChangedOnly(!main_["mnuChangedOnly"].Checked()); });
   on("mnuAbout", [this] {
     if (view_) view_->ShowAbout();
   });
@@ -224,7 +225,7 @@ void TShell::Drain(bool force) {
   context.status = [this](int panel, const std::string& text) { main_.SetStatusPanel(panel, text); };
   context.param = [this](const TControlRef& status, const std::string& command, const std::string& reason,
                          bool failed) { RecordParam(status, command, reason, failed); };
-  context.allDone = [this](bool write) { AllDone(write); };
+  context.allDone = [this](bool write, int skipped) { AllDone(write, skipped); };
   while (out_.HasElements()) {
     std::unique_ptr<TOutElement> element = out_.TakeElement();
     if (element) ApplyElement(*element, context);
@@ -263,6 +264,11 @@ void TShell::CloseLog() {
   std::fwrite(frame.data(), 1, frame.size(), logFile_);
   std::fclose(logFile_);
   logFile_ = nullptr;
+}
+
+void TShell::SetChangedOnly(bool on) {
+  main_["mnuChangedOnly"].SetChecked(on);
+  device_.SetChangedOnly(on);
 }
 
 void TShell::ToggleLog() {
@@ -309,6 +315,8 @@ void TShell::Connect() {
   device_.SetWorker(worker_.get());
   splash_["Panel2"].SetText("");
   worker_->SetOnFinished([this] { calls_.Wake(); });
+  // A loop that waits for the request's end (the tool's) sees it at once, not at its next tick.
+  worker_->SetOnRequestDone([this] { calls_.Wake(); });
   worker_->Start();
   const int result = view_ ? view_->ExecModal(splash_) : TForm::mrCancel;
   if (result != TForm::mrOk) {
@@ -423,6 +431,8 @@ void TShell::WriteAllPages() {
 }
 
 std::string TShell::FailureText(const TParamRecord& failure) {
+  // A record of a whole page's operation names no parameter.
+  if (failure.parameter.empty() && failure.command.empty()) return failure.reason;
   return failure.parameter + " (" + failure.command + "): " + failure.reason;
 }
 
@@ -433,6 +443,7 @@ void TShell::RecordParam(const TControlRef& status, const std::string& command, 
   failure.page = page ? page->Caption() : status.form;
   const TControl* label = registry_.Find(status.form, status.control);
   failure.parameter = label && !label->Text().empty() ? label->Text() : status.control;
+  if (status.control.empty()) failure.parameter.clear();
   failure.command = command;
   failure.reason = reason;
   if (!failed) {
@@ -443,9 +454,15 @@ void TShell::RecordParam(const TControlRef& status, const std::string& command, 
   failures_.push_back(std::move(failure));
 }
 
-void TShell::AllDone(bool write) {
+void TShell::AllDone(bool write, int skipped) {
+  // The panel already held these values; saying so keeps "written" from meaning "sent".
+  const std::string skippedText =
+      skipped > 0 ? W("\nНе отправлено без изменений (панель уже хранит эти значения): ") + std::to_string(skipped) + "."
+                  : std::string();
   if (failures_.empty()) {
-    if (view_) view_->ShowMessage(write ? W("Запись всех параметров завершена!") : W("Чтение всех параметров завершено!"));
+    if (view_)
+      view_->ShowMessage((write ? W("Запись всех параметров завершена!") : W("Чтение всех параметров завершено!")) +
+                         skippedText);
     return;
   }
   // Which pages, how many parameters each: the log has the list.
@@ -460,7 +477,7 @@ void TShell::AllDone(bool write) {
   text += std::to_string(failures_.size()) + ".";
   for (const auto& [page, count] : pages) text += "\n" + page + ": " + std::to_string(count);
   if (summaryPointsToLog) text += W("\nКакие именно - в журнале.");
-  if (view_) view_->ShowMessage(text);
+  if (view_) view_->ShowMessage(text + skippedText);
 }
 
 void TShell::Cancel() { device_.Abort(); }
@@ -477,7 +494,7 @@ void TShell::AllDefaults() {
 }
 
 void TShell::SaveSettings(TIniFile& ini) const {
-  SaveConnectSettings(ini, connect_, TDebugSettings{logFile_ != nullptr});
+  SaveConnectSettings(ini, connect_, TDebugSettings{logFile_ != nullptr, ChangedOnly()});
   for (TPageId page : Catalogue().save) pages_.Page(page).SaveToIni(ini);
 }
 
@@ -501,6 +518,7 @@ bool TShell::LoadSettings(const TIniFile& ini, const std::string& path) {
   }
   TDebugSettings debug;
   LoadConnectSettings(ini, connect_, debug);
+  if (debug.changedOnly) SetChangedOnly(*debug.changedOnly);
   if (debug.log && !logFile_) {
     main_["mnuLog"].SetChecked(true);
     OpenLog();

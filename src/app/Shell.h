@@ -141,6 +141,9 @@ class TShell : public TUiBridge {
   void SaveSettingsCommand();
   void LoadSettingsCommand();
   void ToggleLog();
+  // Write only what changed: page writes leave out what the panel is known to hold.
+  void SetChangedOnly(bool on);
+  bool ChangedOnly() const { return main_.Find("mnuChangedOnly")->Checked(); }
   void SendTerminalLine();
   void SaveLogWindow();
 
@@ -171,7 +174,7 @@ class TShell : public TUiBridge {
   void LogLine(const std::string& text, bool showInWindow);
   void StartOperation();
   void RecordParam(const TControlRef& status, const std::string& command, const std::string& reason, bool failed);
-  void AllDone(bool write);
+  void AllDone(bool write, int skipped);
   bool OpenLog();
   void CloseLog();
   // "current.ini" could not be read: the user is told, a copy is kept, exit leaves it alone.

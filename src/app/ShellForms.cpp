@@ -21,6 +21,7 @@ const std::vector<TCommandInfo>& MainCommands() {
       {"tbtnDefault", "N1", "Настройки по умолчанию на данной странице", "", false},
       {"tbtnDefaultAll", "N2", "Все настройки по умолчанию", "", false},
       {"tbtnCalcel", nullptr, "Остановить чтение/запись настроек", "", true},
+      {nullptr, "mnuChangedOnly", "Записывать только изменённые параметры", "", true},
       {nullptr, "mnuSave", "Сохранить", "Ctrl+S", true},
       {nullptr, "mnuLoad", "Загрузить", "Ctrl+L", true},
       {nullptr, "mnuCompare", "Сравнить с файлом...", "", false},
@@ -36,7 +37,7 @@ const std::vector<TMenuInfo>& MainMenus() {
   static const std::vector<TMenuInfo> menus = {
       {"mnuFile", "Файл", {"mnuCompare", "-", "mnuExit"}},
       {"mnuConnections", "Соединение", {"mnuConnect", "mnuDisconnect"}},
-      {"N4", "Панель", {"mnuRead", "mnuWrite", "-", "mnuReadAll", "mnuWriteAll", "-", "mnuUpdate", "N5"}},
+      {"N4", "Панель", {"mnuRead", "mnuWrite", "-", "mnuReadAll", "mnuWriteAll", "mnuChangedOnly", "-", "mnuUpdate", "N5"}},
       {"mnuProperties", "Настройки", {"mnuSave", "mnuLoad", "-", "N1", "N2"}},
       {"mnuHelp", "Помощь", {"mnuAbout"}},
   };
@@ -184,6 +185,7 @@ void SaveConnectSettings(TIniFile& ini, const TConnectDialog& dialog, const TDeb
   ini.WriteString("Connect", "MasterKey", dialog.Find("meMasterKey")->Text());
   ini.WriteBool("Debug", "Memo", false);
   ini.WriteBool("Debug", "Log", debug.log);
+  if (debug.changedOnly) ini.WriteBool("Connect", "WriteChangedOnly", *debug.changedOnly);
 }
 
 void LoadConnectSettings(const TIniFile& ini, TConnectDialog& dialog, TDebugSettings& debug) {
@@ -207,6 +209,7 @@ void LoadConnectSettings(const TIniFile& ini, TConnectDialog& dialog, TDebugSett
   if (dialog.ConnectType().ItemIndex() < 0) dialog.ConnectType().SetItemIndex(0);
   dialog.ApplyConnectType();
   debug.log = ini.ReadBool("Debug", "Log", false);
+  if (ini.ValueExists("Connect", "WriteChangedOnly")) debug.changedOnly = ini.ReadBool("Connect", "WriteChangedOnly", false);
 }
 
 }  // namespace zorvan

@@ -1,6 +1,7 @@
 #pragma once
 // Models of the shell's windows: the main window's commands, tree and log, the connection
 // dialog with its rules, the progress dialog, the terminal and the small windows.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,8 @@ class TTerminalForm : public TForm {
 // Connection and debug keys of a settings file.
 struct TDebugSettings {
   bool log = false;
+  // Write only what changed ("[Connect] WriteChangedOnly"); a file without the key keeps it.
+  std::optional<bool> changedOnly;
 };
 void SaveConnectSettings(TIniFile& ini, const TConnectDialog& dialog, const TDebugSettings& debug);
 void LoadConnectSettings(const TIniFile& ini, TConnectDialog& dialog, TDebugSettings& debug);

@@ -44,8 +44,11 @@ const char* const kUsageText =
     "  hold SECONDS   connect and keep the connection for SECONDS\n"
     "  read PAGE|all --save FILE   read a page (formCommon ...) or all pages into a settings file\n"
     "                              (its other sections are kept)\n"
-    "  write PAGE|all --load FILE  write a page or all pages from a settings file (only the\n"
-    "                              pages and keys it holds)\n"
+    "  write PAGE|all --load FILE [--changed-only]\n"
+    "                              write a page or all pages from a settings file (only the\n"
+    "                              pages and keys it holds); with --changed-only the pages are\n"
+    "                              read first and only the values that differ from the panel's\n"
+    "                              are sent (the count left out is printed)\n"
     "                              formSMS is read into and written from an SMS file\n"
     "                              (\"number|purpose|text\" lines) instead\n"
     "  diff --load FILE            read from the panel every page the settings file holds and print\n"
@@ -116,6 +119,7 @@ struct TOptions {
   std::string modem;  // empty, "v32" or "v110"
   std::string phone;
   bool verbose = false;
+  bool changedOnly = false;
   std::string command;
   std::vector<std::string> arguments;
 };
@@ -189,6 +193,8 @@ int RunCli(const std::vector<std::string>& args) {
     }
     if (arg == "-v") {
       options.verbose = true;
+    } else if (arg == "--changed-only") {
+      options.changedOnly = true;
     } else if (arg == "--port" || arg == "--master" || arg == "--log" || arg == "--modem" || arg == "--phone") {
       if (i + 1 >= args.size()) return UsageError(arg + " needs a value");
       std::string value = args[++i];
@@ -227,8 +233,12 @@ int RunCli(const std::vector<std::string>& args) {
       return UsageError("hold needs one number of SECONDS");
   } else if (options.command == "read" || options.command == "write") {
     const char* flag = options.command == "read" ? "--save" : "--load";
-    if (options.arguments.size() != 3 || options.arguments[1] != flag)
-      return UsageError(options.command + " needs PAGE|all " + flag + " FILE");
+    auto& a = options.arguments;
+    if (options.command == "write" && a.size() == 4 && a[3] == "--changed-only") {
+      options.changedOnly = true;
+      a.pop_back();
+    }
+    if (a.size() != 3 || a[1] != flag) return UsageError(options.command + " needs PAGE|all " + flag + " FILE");
     if (!IsPageArgument(options.arguments[0]))
       return UsageError("unknown page " + options.arguments[0] + "; the pages are " + PageArgumentList());
   } else if (options.command == "diff") {
@@ -244,6 +254,7 @@ int RunCli(const std::vector<std::string>& args) {
   } else {
     return UsageError("unknown command " + options.command);
   }
+  if (options.changedOnly && options.command != "write") return UsageError("--changed-only is for write");
   if (options.master.empty() || options.master.size() > 4 ||
       options.master.find_first_not_of("0123456789") != std::string::npos)
     return UsageError("the master code is up to four digits");
@@ -299,6 +310,7 @@ int RunCli(const std::vector<std::string>& args) {
     request.write = options.command == "write";
     request.page = options.arguments[0];
     request.file = options.arguments[2];
+    request.changedOnly = options.changedOnly;
     status = RunPages(connection, request);
   } else if (options.command == "diff") {
     status = RunDiff(connection, options.arguments[1]);

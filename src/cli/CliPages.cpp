@@ -153,6 +153,28 @@ bool SaveRead(const std::string& path, const TIniFile& read) {
   return true;
 }
 
+// The read in front of a write of only what changed: it tells the program what the panel
+// holds. A parameter it could not read is simply sent.
+std::optional<int> ReadBeforeWrite(TCliShell& cli, const TPagesRequest& request) {
+  TShell& shell = cli.Shell();
+  if (request.page == "all") {
+    shell.ReadAllPages();
+  } else {
+    shell.ShowPage(request.page);
+    shell.ReadPage();
+  }
+  cli.WaitIdle();
+  if (!cli.Alive()) return cli.Failure(W("Связь с панелью потеряна!"));
+  for (const TShell::TParamRecord& failure : shell.Failures())
+    Say(failure.page + W(": не прочитано, будет отправлено: ") + TShell::FailureText(failure));
+  if (shell.Device().Aborted()) {
+    Say(W("Чтение перед записью не завершено; ничего не отправлено"));
+    cli.Disconnect();
+    return kExitRefused;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int RunPages(const TCliConnection& connection, const TPagesRequest& request) {
@@ -163,6 +185,8 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
   TCliShell cli(connection, catalogue);
   TShell& shell = cli.Shell();
   const std::vector<const TPageEntry*> pages = RequestedPages(request, catalogue);
+  TWriteScope scope;
+  shell.SetChangedOnly(request.changedOnly);
   // The SMS texts go to and come from an SMS file, not a settings file.
   TformSMS* sms = request.page == "all" ? nullptr : dynamic_cast<TformSMS*>(shell.FindPage(request.page));
   if (sms && request.write) {
@@ -183,11 +207,30 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
     // Every value is checked before anything is sent; only the pages the file holds are written.
     if (!shell.LoadSettings(ini, request.file)) return kExitUsage;
     if (!LimitToFile(shell, ini, pages, request)) return kExitUsage;
+    if (request.changedOnly) {
+      // The read that comes first must not be limited to the file's keys.
+      scope = *shell.Device().WriteScope();
+      shell.Device().SetWriteScope(std::nullopt);
+    }
   } else if (auto failed = CheckReadTarget(request.file)) {
     return *failed;
   }
   if (auto failed = cli.Connect()) return *failed;
-  // After the connection's own texts, so that the file's are the ones sent.
+  if (request.write && request.changedOnly) {
+    if (auto failed = ReadBeforeWrite(cli, request)) return *failed;
+    if (!sms) {
+      // The file's values again over what the read showed; they were checked above.
+      TIniFile ini;
+      std::string error;
+      if (!ini.LoadFromFile(request.file, &error) || !shell.LoadSettings(ini, request.file)) {
+        Say(error);
+        cli.Disconnect();
+        return kExitUsage;
+      }
+      shell.Device().SetWriteScope(scope);
+    }
+  }
+  // After the connection's own texts and any read, so that the file's are the ones sent.
   if (sms && request.write && !sms->LoadSmsFile(request.file)) return kExitUsage;
   if (request.page == "all") {
     if (request.write) shell.WriteAllPages();
@@ -210,6 +253,9 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
   for (const TShell::TParamRecord& failure : failures) Say(failure.page + ": " + TShell::FailureText(failure));
   if (aborted && failures.empty()) Say(W("Операция с панелью не завершена"));
   const bool complete = failures.empty() && !aborted;
+  if (request.write && shell.Device().SkippedWrites() > 0)
+    Say(W("Не отправлено без изменений (панель уже хранит эти значения): ") +
+        std::to_string(shell.Device().SkippedWrites()));
   if (!request.write) {
     // A partial read never replaces a file: what was not read would come back as empty values.
     if (!complete) {

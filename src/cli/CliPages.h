@@ -11,6 +11,9 @@ struct TPagesRequest {
   bool write = false;
   std::string page;  // a page identifier or "all"
   std::string file;
+  // Write only what changed: the pages are read first on the same connection and only the
+  // values that differ from the panel's are sent.
+  bool changedOnly = false;
 };
 
 // Built page identifiers and "all".

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "base/Cp1251.h"
 #include "link/Clock.h"
@@ -17,7 +18,6 @@ constexpr int kPollPeriodMs = 50;
 constexpr int kQuickPollPeriodMs = 10;
 // Bits per character on the cable: start, 8 data, 2 stop.
 constexpr double kBitsPerCharacter = 11.0;
-constexpr double kFlushQuietRealMs = 2.0;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -40,6 +40,50 @@ bool AnswerLineArrived(const std::string& reply, const std::string& command) {
 }
 
 }  // namespace
+
+TReplyState ReplyState(const std::string& reply, const std::vector<std::string>& terminators) {
+  TReplyState best = TReplyState::Open;
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (const std::string& terminator : terminators) {
+    if (terminator.empty()) continue;
+    // A line end as the terminator has no line of its own: the line going quiet ends the reply.
+    if (static_cast<unsigned char>(terminator[0]) < 0x20) {
+      if (reply.find(terminator) != std::string::npos) best = std::max(best, TReplyState::Quiet);
+      continue;
+    }
+    for (auto pos = reply.find(terminator); pos != std::string::npos; pos = reply.find(terminator, pos + 1)) {
+      // Part of a longer word ("BOOK", "OKTELECOM"): a value, not the answer's end.
+      if (pos > 0 && word(reply[pos - 1])) continue;
+      std::size_t end = pos + terminator.size();
+      if (end < reply.size() && word(reply[end]) && terminator.back() != '\r') continue;
+      const bool lineStart = pos == 0 || reply[pos - 1] == '\r' || reply[pos - 1] == '\n';
+      if (terminator.back() != '\r') {
+        if (end == reply.size()) {
+          best = std::max(best, lineStart ? TReplyState::LineEndDue : TReplyState::Quiet);
+          continue;
+        }
+        if (reply[end] != '\r' || !lineStart) {
+          // More on its line ("CONNECT 9600"), or a line that only ends with the word (noise,
+          // "web.ok"): what follows comes at once, or the line goes quiet.
+          best = std::max(best, TReplyState::Quiet);
+          continue;
+        }
+        ++end;
+      } else if (!lineStart) {
+        best = std::max(best, TReplyState::Quiet);
+        continue;
+      }
+      // A line that began with "\r\n" (the modem's) ends with one too.
+      const bool crlf = pos >= 2 && reply[pos - 2] == '\r' && reply[pos - 1] == '\n';
+      if (crlf && end == reply.size()) {
+        best = std::max(best, TReplyState::LineEndDue);
+        continue;
+      }
+      return TReplyState::Complete;
+    }
+  }
+  return best;
+}
 
 TModem::TModem(std::string portName, TLinkHost& host) : TModem(std::move(portName), std::string(), 0, host) {}
 
@@ -124,31 +168,30 @@ void TModem::ReadError(const EDeviceError& error) {
   Terminate();
 }
 
-void TModem::CollectUntilQuiet(std::string& reply, std::int64_t deadlineMs) {
-  while (NowMs() <= deadlineMs) {
-    if (!WaitInput(QuietGapRealMs())) return;
-    std::string more = ReadPending();
-    if (more.empty()) return;
-    reply += more;
-  }
-}
-
-bool TModem::ReadFor(std::string& reply, int timeoutMs, const std::function<bool(const std::string&)>& complete,
+bool TModem::ReadFor(std::string& reply, int timeoutMs, const std::function<TReplyState(const std::string&)>& state,
                      TReadStop stop, int pollPeriodMs) {
   reply.clear();
   const std::int64_t start = NowMs();
   try {
     for (;;) {
-      std::int64_t elapsed = NowMs() - start;
-      if (elapsed > timeoutMs) return false;
       if (stop == TReadStop::OnStopRequest && (StopRequested() || Cancelled())) return false;
       if (stop == TReadStop::OnTerminate && terminate_.load()) return false;
       reply += ReadPending();
-      if (complete(reply)) {
-        CollectUntilQuiet(reply, start + timeoutMs);
-        return true;
+      const TReplyState now = state(reply);
+      // The terminator as the protocol places it: nothing more to wait for.
+      if (now == TReplyState::Complete) return true;
+      const std::int64_t elapsed = NowMs() - start;
+      const double leftReal = RealMs(static_cast<double>(timeoutMs - elapsed)) + 0.1;
+      if (now == TReplyState::LineEndDue && elapsed > timeoutMs) return true;
+      if (now == TReplyState::Quiet) {
+        // A terminator that does not end a line of its own: take what follows until the line
+        // has been quiet for a few character times, as far as the time-out allows.
+        const double quietFor = RealNowMs() - lastInputRealMs_;
+        if (quietFor >= QuietGapRealMs() || elapsed > timeoutMs) return true;
+        WaitInput(std::min(QuietGapRealMs() - quietFor, leftReal));
+        continue;
       }
-      double leftReal = RealMs(static_cast<double>(timeoutMs - elapsed)) + 0.1;
+      if (elapsed > timeoutMs) return false;
       WaitInput(std::min(RealMs(pollPeriodMs), leftReal));
     }
   } catch (const EDeviceError& error) {
@@ -158,38 +201,30 @@ bool TModem::ReadFor(std::string& reply, int timeoutMs, const std::function<bool
 }
 
 bool TModem::ReadUntil(std::string& reply, int timeoutMs, const std::string& terminator) {
-  const std::string wanted = Cp1251Upper(terminator);
+  const std::vector<std::string> wanted{Cp1251Upper(terminator)};
   return ReadFor(
-      reply, timeoutMs, [&](const std::string& r) { return Cp1251Upper(r).find(wanted) != std::string::npos; },
+      reply, timeoutMs, [&](const std::string& r) { return ReplyState(Cp1251Upper(r), wanted); },
       TReadStop::OnStopRequest, kPollPeriodMs);
 }
 
 bool TModem::ReadUntilAny(std::string& reply, const std::vector<std::string>& texts, int timeoutMs) {
   return ReadFor(
-      reply, timeoutMs,
-      [&](const std::string& r) {
-        return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return Contains(r, text); });
-      },
-      TReadStop::OnTerminate, kPollPeriodMs);
+      reply, timeoutMs, [&](const std::string& r) { return ReplyState(r, texts); }, TReadStop::OnTerminate,
+      kPollPeriodMs);
 }
 
 bool TModem::ReadUntilQuick(std::string& reply, int timeoutMs, const std::string& terminator) {
-  const std::string wanted = Cp1251Upper(terminator);
+  const std::vector<std::string> wanted{Cp1251Upper(terminator)};
   // A wake-up from the UI must not end this wait early; the loop simply goes on.
   return ReadFor(
-      reply, timeoutMs, [&](const std::string& r) { return Cp1251Upper(r).find(wanted) != std::string::npos; },
+      reply, timeoutMs, [&](const std::string& r) { return ReplyState(Cp1251Upper(r), wanted); },
       TReadStop::Never, kQuickPollPeriodMs);
 }
 
 void TModem::FlushInput() {
   if (!port_.IsOpen()) return;
-  // Let the line be quiet for 2 ms before taking what is left; a reader that has just
-  // waited for the quiet gap has already spent most of that time.
-  double wait = std::clamp(lastInputRealMs_ + kFlushQuietRealMs - RealNowMs(), 0.0, kFlushQuietRealMs);
-  if (wait > 0) {
-    timespec pause{0, static_cast<long>(wait * 1e6)};
-    ::nanosleep(&pause, nullptr);
-  }
+  // No pause first: the readers take a reply up to its line end, so what waits here came
+  // unasked, and a pause would sit between every reply and the next command.
   std::string text;
   try {
     while (!StopRequested()) {
@@ -251,10 +286,22 @@ bool TModem::SendCommand(const std::string& command, std::string& reply, bool ec
       WriteRaw(raw ? command : command + "\r");
       bool found;
       if (!terminator.empty()) {
-        found = ReadUntil(reply, timeoutMs, terminator);
-      } else {
+        // The echo is the command itself: a terminator word inside it ends nothing.
+        const std::vector<std::string> wanted{Cp1251Upper(terminator)};
+        const std::string echo = Cp1251Upper(command);
         found = ReadFor(
-            reply, timeoutMs, [&](const std::string& r) { return AnswerLineArrived(r, command); },
+            reply, timeoutMs,
+            [&](const std::string& r) {
+              const std::string upper = Cp1251Upper(r);
+              const std::size_t from = upper.rfind(echo, 0) == 0 ? echo.size() : 0;
+              return ReplyState(upper.substr(from), wanted);
+            },
+            TReadStop::OnStopRequest, kPollPeriodMs);
+      } else {
+        // No terminator: the answer line has no end of its own, so the line going quiet ends it.
+        found = ReadFor(
+            reply, timeoutMs,
+            [&](const std::string& r) { return AnswerLineArrived(r, command) ? TReplyState::Quiet : TReplyState::Open; },
             TReadStop::OnStopRequest, kPollPeriodMs);
         if (found && command != "AT") DropThrough(reply, command);
       }

@@ -13,6 +13,16 @@
 
 namespace zorvan {
 
+// How far a reply has come: no terminator yet; a terminator that does not stand as a line of
+// its own (noise before it, more after it, or a line end as the terminator), so the line must
+// go quiet first; a terminator line whose line end is still on its way; complete.
+enum class TReplyState { Open, Quiet, LineEndDue, Complete };
+// The state of a reply for any of the terminators (compared as given: the caller upper-cases
+// both for a case-blind match). Inside a longer word ("BOOK") a terminator is part of a value;
+// it is complete as a line of its own ("OK" followed by "\r", and by "\n" too where the line
+// began with "\r\n").
+TReplyState ReplyState(const std::string& reply, const std::vector<std::string>& terminators);
+
 class TModem {
  public:
   // A cable connection: 2 stop bits, nothing to dial.
@@ -28,8 +38,14 @@ class TModem {
   void Start();
   void SetRequest(std::uint8_t code);
   std::uint8_t CurrentRequest() const { return requestCode_.load(); }
-  // Back to the idle cycle after the request ran, unless another one has been posted.
-  void ClearRequest(std::uint8_t code) { requestCode_.compare_exchange_strong(code, 0); }
+  // Back to the idle cycle after the request ran, unless another one has been posted; then
+  // tells whoever waits for the request's end.
+  void ClearRequest(std::uint8_t code) {
+    requestCode_.compare_exchange_strong(code, 0);
+    if (onRequestDone_) onRequestDone_();
+  }
+  // Called on the worker thread when a request has run. Set before Start.
+  void SetOnRequestDone(std::function<void()> done) { onRequestDone_ = std::move(done); }
   bool IsTerminated() const { return terminate_.load(); }
   void Terminate();
   void WaitFor();
@@ -80,11 +96,11 @@ class TModem {
   bool Cancelled() const { return cancelled_ && cancelled_(); }
   std::string ReadPending();
   bool WaitInput(double realMs);
-  void CollectUntilQuiet(std::string& reply, std::int64_t deadlineMs);
   // The readers' one loop: read until the reply is complete, the time is up or the stop
-  // condition holds; a complete reply is then read on until the line is quiet.
+  // condition holds. The worker blocks on the port meanwhile; the polling period only bounds
+  // how late a stop condition that sends no wake-up is noticed.
   enum class TReadStop { OnStopRequest, OnTerminate, Never };
-  bool ReadFor(std::string& reply, int timeoutMs, const std::function<bool(const std::string&)>& complete,
+  bool ReadFor(std::string& reply, int timeoutMs, const std::function<TReplyState(const std::string&)>& state,
                TReadStop stop, int pollPeriodMs);
   void ReadError(const EDeviceError& error);
   void Wake();
@@ -106,6 +122,7 @@ class TModem {
   double lastInputRealMs_ = -1e9;
   int wakeFd_ = -1;
   std::function<void()> onFinished_;
+  std::function<void()> onRequestDone_;
   std::function<bool()> cancelled_;
   std::thread thread_;
 };

@@ -199,18 +199,33 @@ void TDevZorvan::ReadPage() { RunCurrentPage(false); }
 
 void TDevZorvan::WritePage() { RunCurrentPage(true); }
 
+void TDevZorvan::RememberPanelValue(const std::string& writeCommand, const std::string& value) {
+  panelValues_[writeCommand] = value;
+}
+
+bool TDevZorvan::PanelHolds(const std::string& writeCommand, const std::string& value) const {
+  auto known = panelValues_.find(writeCommand);
+  return known != panelValues_.end() && known->second == value;
+}
+
 void TDevZorvan::RunCurrentPage(bool write) {
   ClearAbort();
   if (!all_) DisableControls();
+  if (!all_) skippedWrites_ = 0;
   cancellable_.store(true);
+  writing_ = write;
   try {
     RunPage(CurrentPage(), write);
   } catch (...) {
+    writing_ = false;
     if (!all_) cancellable_.store(false);
     if (!all_) EnableControls();
     throw;
   }
+  writing_ = false;
   if (!all_) cancellable_.store(false);
+  if (!all_ && write && skippedWrites_ > 0)
+    out_.PostLog(W(" # Не отправлено без изменений: ") + std::to_string(skippedWrites_), true, true);
   if (!all_) EnableControls();
 }
 
@@ -222,6 +237,7 @@ void TDevZorvan::RunAll(bool write) {
   ClearAbort();
   silentInARow_ = 0;
   panelSilent_ = false;
+  skippedWrites_ = 0;
   bool stopped = false;
   auto show = [&](TPageId page) {
     SetCurrentPage(page);
@@ -257,7 +273,9 @@ void TDevZorvan::RunAll(bool write) {
       out_.PostLog(write ? W("Окончили писать всё") : W("Окончили читать всё"), false, true);
       out_.PostLog(kRuler, false, false);
       // The shell words the outcome: the completion text, or what failed.
-      out_.PostAllDone(write);
+      if (write && skippedWrites_ > 0)
+        out_.PostLog(W(" # Не отправлено без изменений: ") + std::to_string(skippedWrites_), true, true);
+      out_.PostAllDone(write, skippedWrites_);
     }
   } catch (...) {
     cancellable_.store(false);
@@ -424,6 +442,8 @@ void TDevZorvan::LedTest() {
 }
 
 void TDevZorvan::ConnectSequence() {
+  // A new connection may be to another panel, or to one changed meanwhile: nothing is known.
+  panelValues_.clear();
   if (!worker_->DialModem(ui_->ConnectProtocol())) {
     worker_->Terminate();
     return;

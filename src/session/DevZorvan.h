@@ -110,6 +110,19 @@ class TDevZorvan : public TDevice {
   void NoteSilence(bool silent);
   static constexpr int kSilentLimit = 3;
   bool PanelSilent() const { return panelSilent_; }
+  // Write only what changed (set on the UI thread): a page write leaves out a parameter whose
+  // value the panel is known to hold from this connection's last read or write of it.
+  void SetChangedOnly(bool on) { changedOnly_.store(on); }
+  bool ChangedOnly() const { return changedOnly_.load(); }
+  // What the panel is known to hold, by write command ("+GC1="), for this connection; worker only.
+  void RememberPanelValue(const std::string& writeCommand, const std::string& value);
+  void ForgetPanelValue(const std::string& writeCommand) { panelValues_.erase(writeCommand); }
+  bool PanelHolds(const std::string& writeCommand, const std::string& value) const;
+  // A page write or write-all runs (worker).
+  bool Writing() const { return writing_; }
+  // Writes left out because the panel held their values, in the running write or write-all.
+  void NoteSkippedWrite() { ++skippedWrites_; }
+  int SkippedWrites() const { return skippedWrites_; }
   // Set on the UI thread before a write request from a settings file, cleared after it.
   void SetWriteScope(std::optional<TWriteScope> scope) { writeScope_ = std::move(scope); }
   const TWriteScope* WriteScope() const { return writeScope_ ? &*writeScope_ : nullptr; }
@@ -186,6 +199,10 @@ class TDevZorvan : public TDevice {
   int silentInARow_ = 0;
   bool panelSilent_ = false;
   std::optional<TWriteScope> writeScope_;
+  std::atomic<bool> changedOnly_{false};
+  std::map<std::string, std::string> panelValues_;
+  int skippedWrites_ = 0;
+  bool writing_ = false;
   bool terminalAnswered_ = false;
   std::string terminalReply_;
 };

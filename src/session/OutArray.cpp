@@ -95,6 +95,6 @@ void TOutArray::PostToPage(const std::string& page, std::string topic, std::vect
   Post(std::make_unique<TPageOut>(page, TPageOutput{std::move(topic), std::move(texts), std::move(numbers)}));
 }
 
-void TOutArray::PostAllDone(bool write) { Post(std::make_unique<TAllDoneOut>(write)); }
+void TOutArray::PostAllDone(bool write, int skipped) { Post(std::make_unique<TAllDoneOut>(write, skipped)); }
 
 }  // namespace zorvan

@@ -37,7 +37,7 @@ class TOutArray {
   void PostMessageBox(const std::string& text);
   void PostStatus(const std::string& text, int panel);
   void PostGridCell(const TControlRef& grid, const std::string& text, int column, int row);
-  void PostAllDone(bool write);
+  void PostAllDone(bool write, int skipped = 0);
   void PostFailure(const TControlRef& status, const std::string& command, const std::string& reason);
   void PostWritten(const TControlRef& status, const std::string& command);
   // Output that the page applies itself (state that is no control, or a whole list).

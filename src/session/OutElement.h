@@ -123,8 +123,10 @@ class TParamOut : public TOutElement {
 // Read-all or write-all went through every page.
 class TAllDoneOut : public TOutElement {
  public:
-  explicit TAllDoneOut(bool theWrite) : TOutElement(kOutAllDone), write(theWrite) {}
+  explicit TAllDoneOut(bool theWrite, int theSkipped = 0)
+      : TOutElement(kOutAllDone), write(theWrite), skipped(theSkipped) {}
   bool write;
+  int skipped;  // writes left out because the panel held their values
 };
 
 // Output for a page to apply itself.

@@ -1,5 +1,8 @@
 #include "session/PageRun.h"
 
+#include <optional>
+#include <utility>
+
 #include "base/Cp1251.h"
 #include "link/Modem.h"
 #include "session/OutArray.h"
@@ -11,6 +14,13 @@ namespace {
 std::string CommandName(const std::string& command) {
   auto equals = command.find('=');
   return equals == std::string::npos ? command : command.substr(0, equals);
+}
+
+// A write command split into its command part ("+GC1=") and value; nothing for a read.
+std::optional<std::pair<std::string, std::string>> SplitWrite(const std::string& command) {
+  auto equals = command.find('=');
+  if (equals == std::string::npos) return std::nullopt;
+  return std::pair{command.substr(0, equals + 1), command.substr(equals + 1)};
 }
 
 // A field that holds a text of its own, which a value from outside must be able to be.
@@ -74,6 +84,24 @@ void TPageRun::ShowChecked(const TControl& field, bool checked) {
   if (haveValues_) values_.SetChecked(field, checked);
 }
 
+TExchange TPageRun::Exchange(const std::string& command, const TQuery& style) {
+  const auto write = SplitWrite(command);
+  if (write && device_.Writing() && device_.ChangedOnly() && device_.PanelHolds(write->first, write->second)) {
+    device_.NoteSkippedWrite();
+    return {TOutcome::Done, {}, {}};
+  }
+  TExchange result = device_.Exchange(command, style);
+  if (write) {
+    if (result.Ok()) device_.RememberPanelValue(write->first, write->second);
+    else device_.ForgetPanelValue(write->first);
+  }
+  return result;
+}
+
+void TPageRun::Remember(const std::string& writeCommand) {
+  if (const auto write = SplitWrite(writeCommand)) device_.RememberPanelValue(write->first, write->second);
+}
+
 void TPageRun::Pending(const TControl& status) { device_.Out().PostColor(status, clWindowText); }
 
 void TPageRun::Succeeded(const TControl& status) {
@@ -86,6 +114,16 @@ void TPageRun::Failed(const TControl& status, const std::string& command, TOutco
   device_.Out().PostColor(status, clRed);
   ++failures_;
   device_.Out().PostFailure(status, CommandName(command), OutcomeText(why));
+}
+
+void TPageRun::BrokenBy(const std::exception& error) {
+  broken_ = true;
+  ++failures_;
+  const std::string why = dynamic_cast<const TNotRun*>(&error)
+                              ? W("операция не завершена: окно не ответило")
+                              : W("операция прервана ошибкой: ") + error.what();
+  // No parameter of its own: the record names the page alone.
+  device_.Out().PostFailure({page_.Name(), ""}, "", why);
 }
 
 bool TPageRun::OnUi(const std::function<void(TPageSet& pages)>& work) {
@@ -126,6 +164,8 @@ bool TPageRun::Read(const TParam& param) {
   if (Stopped()) return false;
   Pending(status);
   const TExchange result = Exchange(param.read, param.readStyle);
+  // Until this read succeeds the panel's value is not known.
+  if (!param.write.empty()) device_.ForgetPanelValue(param.write);
   if (!result.Ok()) {
     Failed(status, param.read, result.outcome);
     return false;
@@ -150,6 +190,7 @@ bool TPageRun::Read(const TParam& param) {
   }
   device_.Out().PostText(*param.field, *shown);
   Succeeded(status);
+  if (!param.write.empty()) device_.RememberPanelValue(param.write, result.value);
   return true;
 }
 

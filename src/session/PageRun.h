@@ -43,7 +43,14 @@ class TPageRun {
   void WriteTable();
 
   // Hand-written steps: one exchange in a query style, and its outcome on a status label.
-  TExchange Exchange(const std::string& command, const TQuery& style) { return device_.Exchange(command, style); }
+  // A write command ("+PO=...") that the panel confirms is remembered as what the panel holds;
+  // one that fails is forgotten, so that it is always sent again. In a page write with "write
+  // only what changed" on, a write command whose value the panel is known to hold is not sent:
+  // it counts as done and as left out.
+  TExchange Exchange(const std::string& command, const TQuery& style);
+  // A hand-written read tells what the panel holds, in the form its write sends ("+AN=2"), so
+  // that a write of only what changed can leave that write out. Table rows do it themselves.
+  void Remember(const std::string& writeCommand);
   void Pending(const TControl& status);
   void Succeeded(const TControl& status);
   // command: what was sent, without its value. Records the parameter as failed.
@@ -73,8 +80,11 @@ class TPageRun {
   // Whether the connected panel has the parameter.
   bool Applies(const TParam& param) const;
   int FailureCount() const { return failures_; }
-  // Ends the operation early because of an exception: counted as a failure of the page.
+  // Ends the operation early: the page's failure line is logged.
   void Broken() { broken_ = true; }
+  // Ends the operation early because of an exception: also recorded as a failure of the page,
+  // so that the window's summary and the tool's exit status do not take it for a success.
+  void BrokenBy(const std::exception& error);
 
  private:
   TDevZorvan& device_;
@@ -96,8 +106,8 @@ void RunPageSteps(TDevZorvan& device, const TPage& page, const char* failureLine
   TPageRun run(device, page, failureLine);
   try {
     steps(run);
-  } catch (const std::exception&) {
-    run.Broken();
+  } catch (const std::exception& error) {
+    run.BrokenBy(error);
   }
 }
 

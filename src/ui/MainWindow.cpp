@@ -136,6 +136,8 @@ void MainWindow::BuildCommands() {
       auto* action = new QAction(this);
       action->setObjectName(c.menu);
       if (*c.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+      // An option rather than a command: it shows whether it is on.
+      if (std::string(c.menu) == "mnuChangedOnly") action->setCheckable(true);
       actions[c.menu] = action;
     }
   }

@@ -66,7 +66,7 @@ TEST(ConnectSettings, RoundTripAndGapInHistory) {
   dialog.Phones().SetText("89001234567");
   dialog.ConfirmPhone();
   TIniFile ini;
-  SaveConnectSettings(ini, dialog, TDebugSettings{true});
+  SaveConnectSettings(ini, dialog, TDebugSettings{true, std::nullopt});
   EXPECT_EQ(ini.Keys("Connect"), (std::vector<std::string>{"ComPort", "Phone1", "Phone2", "Phone3", "Phone4",
                                                            "Phone5", "Phone", "ConnectType", "MasterKey"}));
   EXPECT_EQ(ini.ReadString("Connect", "Phone2", "x"), "");

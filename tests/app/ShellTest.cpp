@@ -365,6 +365,34 @@ TEST_F(ShellFixture, LogFileFramesAndNodeSelection) {
 namespace zorvan {
 namespace {
 
+TEST_F(ShellFixture, WriteOnlyWhatChangedIsKeptInCurrentIniAndAFileWithoutItKeepsIt) {
+  {
+    Program program(Folder());
+    EXPECT_FALSE(program.shell.ChangedOnly());  // off until the user turns it on
+    program.shell.Main()["mnuChangedOnly"].Click();
+    EXPECT_TRUE(program.shell.ChangedOnly());
+    EXPECT_TRUE(program.shell.Device().ChangedOnly());
+    program.shell.Close();
+  }
+  std::ifstream saved(dir / "current.ini", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("WriteChangedOnly=1\r\n"), std::string::npos) << text;
+
+  Program next(Folder());
+  EXPECT_TRUE(next.shell.ChangedOnly());
+  EXPECT_TRUE(next.shell.Device().ChangedOnly());
+  // A configuration without the key changes nothing of it; one with it sets it.
+  for (const auto& [file, on] : {std::pair{"[formCommon]\r\netO=0123\r\n", true},
+                                 std::pair{"[Connect]\r\nWriteChangedOnly=0\r\n", false}}) {
+    next.view.settingsPath = Folder() + "template.ini";
+    std::ofstream(dir / "template.ini", std::ios::binary | std::ios::trunc) << file;
+    next.shell.Main()["mnuLoad"].Click();
+    EXPECT_EQ(next.shell.ChangedOnly(), on) << file;
+    EXPECT_EQ(next.shell.Device().ChangedOnly(), on) << file;
+  }
+  next.shell.Close();
+}
+
 TEST_F(ShellFixture, LostLineLeavesTheWindowDisconnected) {
   sim::TVirtualPanel panel;
   const std::string device = panel.Start();

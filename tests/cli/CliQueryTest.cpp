@@ -2,7 +2,9 @@
 // 1 and the settings file left as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 
 #include "cli/CliPages.h"
@@ -56,6 +58,34 @@ TEST(CliQuery, AFailedQueryInAPageReadLeavesTheFileAsItWas) {
   // Answered, the same read saves the file.
   panel.ClearFaults();
   EXPECT_EQ(RunPages(connection, {.write = false, .page = "formCommon", .file = file}, catalogue), 0);
+}
+
+// A read whose own code ends on an error after its exchange succeeded.
+void ReadThenFail(TDevZorvan& device, const TPage& page) {
+  RunPageSteps(device, page, "Ошибка при чтении!", [&](TPageRun& run) {
+    const TExchange loops = run.Step(PageOf<TQueryPage>(page).lbLoops, "+T", TQuery::Query("OK", 4500, 3), "+T");
+    if (loops.Ok()) throw std::out_of_range("no such loop");
+  });
+}
+
+TEST(CliQuery, AnOperationEndedByAnErrorIsAFailureNotASuccess) {
+  const TPageKind kind{.create = CreatePage<TQueryPage>, .read = ReadThenFail};
+  TCatalogue catalogue = PageCatalogue();
+  catalogue.pages[static_cast<std::size_t>(TPageId::Common)].kind = &kind;
+  sim::TPanelOptions options;
+  options.lineRate = 0;
+  sim::TVirtualPanel panel(options);
+  panel.Parameters().AddValue("T", "1");
+  TCliConnection connection;
+  connection.port = panel.Start();
+  const std::string file = ::testing::TempDir() + "zorvan-cli-broken.ini";
+  std::remove(file.c_str());
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunPages(connection, {.write = false, .page = "formCommon", .file = file}, catalogue), 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("операция прервана ошибкой: no such loop"), std::string::npos) << said;
+  EXPECT_FALSE(std::ifstream(file).good());
 }
 
 }  // namespace

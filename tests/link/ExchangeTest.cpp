@@ -1,7 +1,12 @@
 // The command exchange against the virtual panel over a real pseudo-terminal pair.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "base/Cp1251.h"
 #include "link/Clock.h"
@@ -192,4 +197,116 @@ TEST_F(ExchangeTest, TerminationEndsAWaitWithinOnePeriod) {
   EXPECT_FALSE(modem->ReadUntil(reply, 4500, "OK"));
   EXPECT_LT(NowMs() - start, 1000);
   stopper.join();
+}
+
+TEST(ReplyState, TerminatorEndsTheReplyOnlyAsALineOfItsOwn) {
+  struct Case {
+    const char* reply;
+    const char* terminator;
+    TReplyState state;
+  };
+  const Case cases[] = {
+      {"+o\r1234\rOK\r", "OK", TReplyState::Complete},
+      {"+o\r1234\rOK", "OK", TReplyState::LineEndDue},         // its line end still on the way
+      {"+o\r1234\rO", "OK", TReplyState::Open},                // split inside the terminator
+      {"+o\rBOOK\r", "OK", TReplyState::Open},                 // inside a value: not the end
+      {"+o\rBOOK\rOK\r", "OK", TReplyState::Complete},
+      {"+o\rWEB.OK\r", "OK", TReplyState::Quiet},              // ends a value: more may follow
+      {"+o\rWEB.OK\rOK\r", "OK", TReplyState::Complete},
+      {"+o\r\xb5\xfc#OK\r", "OK", TReplyState::Quiet},          // noise in front
+      {"+o\rOKTELECOM\r", "OK", TReplyState::Open},            // another word
+      {"+o\rOK, 1\r", "OK", TReplyState::Quiet},
+      {"AT\r", "\r", TReplyState::Quiet},
+      {"+v\r09.005.012\rOK\r", "OK\r", TReplyState::Complete},
+      {"+v\r09.005.012\rOK", "OK\r", TReplyState::Open},
+      {"+o\rERR\r", "OK", TReplyState::Open},
+      {"AT\r\r\nOK\r", "OK", TReplyState::LineEndDue},         // the modem's "\r\n" is due
+      {"AT\r\r\nOK\r\n", "OK", TReplyState::Complete},
+      {"ATD 1\r\r\nCONNECT 9600\r\n", "CONNECT", TReplyState::Quiet},  // no line of its own
+      {"", "OK", TReplyState::Open},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReplyState(c.reply, {c.terminator}), c.state) << c.reply;
+  EXPECT_EQ(ReplyState("+id=5281\rERR\r", {"OK", "ERR", "IGN"}), TReplyState::Complete);
+}
+
+namespace {
+
+// A panel played by the test on the other end of a pseudo-terminal, byte by byte.
+struct ScriptedLineTest : ::testing::Test {
+  void SetUp() override {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    char name[128];
+    ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
+    modem = std::make_unique<TModem>(name, device);
+    modem->OpenPort();
+    ASSERT_TRUE(modem->PortOpen());
+    LogLines(out);
+  }
+  void TearDown() override {
+    modem.reset();
+    if (master >= 0) ::close(master);
+  }
+  // Waits for the command line, then answers it in the given pieces with a pause after each.
+  std::thread Answer(std::vector<std::string> pieces, int pauseMs) {
+    return std::thread([this, pieces = std::move(pieces), pauseMs] {
+      std::string line;
+      char c;
+      while (line.find('\r') == std::string::npos && ::read(master, &c, 1) == 1) line += c;
+      for (const std::string& piece : pieces) {
+        ASSERT_EQ(::write(master, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+      }
+    });
+  }
+  int master = -1;
+  TOutArray out;
+  TNoDevice device{out};
+  std::unique_ptr<TModem> modem;
+};
+
+std::vector<std::string> Bytes(const std::string& text) {
+  std::vector<std::string> bytes;
+  for (char c : text) bytes.emplace_back(1, c);
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(ScriptedLineTest, ReplyArrivingOneByteAtATimeIsTakenWhole) {
+  // 20 ms between bytes: far longer than the few character times of a quiet line at 19200
+  // bit/s, far shorter than the time-out. The value holds "OK", which must not end it.
+  std::thread panel = Answer(Bytes("+o\rBOOK\rOK\r"), 20);
+  std::string reply;
+  EXPECT_FALSE(modem->SendCommand("+o", reply, true, false, true, "OK", 4500, 1));
+  panel.join();
+  EXPECT_EQ(reply, "\rBOOK\rOK\r");
+  modem->FlushInput();
+  for (const auto& line : LogLines(out)) EXPECT_EQ(line.find("<<<<- "), std::string::npos) << line;
+}
+
+TEST_F(ScriptedLineTest, TerminatorSplitAcrossTwoReads) {
+  for (const auto& pieces : std::vector<std::vector<std::string>>{{"+o\r1234\rO", "K\r"}, {"+o\r1234\rOK", "\r"}}) {
+    std::thread panel = Answer(pieces, 1);
+    std::string reply;
+    EXPECT_FALSE(modem->SendCommand("+o", reply, true, false, true, "OK", 4500, 1)) << pieces[0];
+    panel.join();
+    EXPECT_EQ(reply, "\r1234\rOK\r") << pieces[0];
+    modem->FlushInput();
+    for (const auto& line : LogLines(out)) EXPECT_EQ(line.find("<<<<- "), std::string::npos) << line;
+  }
+}
+
+TEST_F(ScriptedLineTest, ValueHoldingTheTerminatorWordDoesNotEndTheWait) {
+  // The echo of a write whose value holds "ok", then a refusal after the panel's think time: the
+  // write must not pass for answered because of its own echo.
+  for (const std::string value : {"book", "web.ok", "ok"}) {
+    std::thread panel = Answer({"+o=" + value + "\r", "ERR\r"}, 30);
+    std::string reply;
+    EXPECT_TRUE(modem->SendCommand("+o=" + value, reply, true, false, true, "OK", 300, 1)) << value;
+    panel.join();
+    EXPECT_EQ(reply, "\rERR\r") << value;
+  }
 }

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -257,6 +258,15 @@ void MainWindowTest::startsWithTheTreeAndRestoresPlacement() {
   QCOMPARE(window.geometry().height(), 650);
   QCOMPARE(window.geometry().left(), 33);
   QVERIFY(!window.findChild<QAction*>("mnuUpdate")->isVisible());
+  // "Write only what changed" is a check box in the "Панель" menu, off at first.
+  auto* changedOnly = window.findChild<QAction*>("mnuChangedOnly");
+  QVERIFY(changedOnly->isCheckable() && !changedOnly->isChecked());
+  QVERIFY(window.findChild<QAction*>("N4")->menu()->actions().contains(changedOnly));
+  changedOnly->trigger();
+  QVERIFY(changedOnly->isChecked());
+  QVERIFY(window.Shell().Device().ChangedOnly());
+  changedOnly->trigger();
+  QVERIFY(!changedOnly->isChecked() && !window.Shell().Device().ChangedOnly());
   // Picking a node shows its page.
   tree->setCurrentItem(tree->topLevelItem(5));
   QVERIFY(window.Shell().Device().CurrentPage() == TPageId::Shleif);
