@@ -150,6 +150,12 @@ void TformRazd::LoadFromIni(const TIniFile& ini) {
   if (afterClearOrLoad) afterClearOrLoad();
 }
 
+void TformRazd::ShowStartValues() {
+  TformIncl::ShowStartValues();
+  for (TControl* delay : meIN) delay->SetText(delay->Hint());
+  eca.SetText(eca.Hint());
+}
+
 void TformRazd::OnShown() {
   for (int p = 1; p <= kPartitionCount; ++p)
     if (cb24h[p].Checked()) cbFire[p].SetEnabled(false);

@@ -38,6 +38,8 @@ class TformRazd : public TformIncl {
   bool ClearForRead() override;
   void LoadFromIni(const TIniFile& ini) override;
   void OnShown() override;
+  // Before any settings: the built-in delays and event limit, not empty fields.
+  void ShowStartValues() override;
 
   bool Fire(int p) const { return cbFire[p].Checked(); }
   bool Day(int p) const { return cb24h[p].Checked(); }

@@ -67,6 +67,8 @@ void WritePartitions(TDevZorvan& device, const TPage& p) {
     if (run.Holds({&page.cbWithoutLimit, &page.eca}, "+CA=")) {
       std::string value = "00";
       if (!run.Values()[page.cbWithoutLimit].checked) {
+        // Nothing goes empty: an empty limit gets the built-in one, shown before it is sent.
+        if (run.Values()[page.eca].text.empty()) run.Show(page.eca, page.eca.Hint());
         const auto limit = ParseDecimal(run.Values()[page.eca].text);
         value = limit && *limit >= 1 && *limit <= 255 ? HexText(*limit, 2) : std::string();
       }
@@ -102,6 +104,7 @@ void WritePartitions(TDevZorvan& device, const TPage& p) {
       field.quick2 = on(page.cbQuick2[n]);
       field.empty = on(page.cbEmpty[n]);
       field.siren = on(page.cbSiren[n]);
+      if (run.Values()[page.meIN[n]].text.empty()) run.Show(page.meIN[n], page.meIN[n].Hint());
       const auto delay = ParseDecimal(run.Values()[page.meIN[n]].text);
       if (!delay || *delay > 254) {
         run.Failed(page.lbNumHead, command, TOutcome::Invalid);
