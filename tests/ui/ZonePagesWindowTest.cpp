@@ -25,6 +25,7 @@
 #include "ui/Binder.h"
 #include "ui/MainWindow.h"
 #include "ui/Translation.h"
+#include "tests/ui/WindowRig.h"
 
 using namespace zorvan;
 
@@ -43,31 +44,19 @@ void Shot(QWidget& widget, const QString& name) {
   if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR")) widget.grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/" + name);
 }
 
-bool Connect(MainWindow& window) {
-  QTimer::singleShot(100, [&] {
-    QDialog* dialog = window.ConnectDialogView();
-    auto* ports = dialog->findChild<QComboBox*>("ComPorts");
-    ports->setEditText(MainWindow::VirtualPanelPort());
-    QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
-  });
-  QTest::mouseClick(window.findChild<QToolButton*>("tbtnConnect"), Qt::LeftButton);
-  return window.findChild<QToolButton*>("tbtnRead")->isEnabled();
-}
-
+// Shows a page as a click on its tree node does.
 void Show(MainWindow& window, const char* caption) {
-  auto* tree = window.findChild<QTreeWidget*>("tv1");
-  const auto found = tree->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
-  QVERIFY(!found.isEmpty());
-  tree->setCurrentItem(found.first());
+  QVERIFY(test::ShowPageNode(window, caption));
   QApplication::processEvents();
 }
 
+// Reads the shown page: the commands go off while the worker reads (a short wait for that is
+// not enough on a busy machine), and come back when it is done.
 bool Read(MainWindow& window) {
   auto* read = window.findChild<QToolButton*>("tbtnRead");
   QTest::mouseClick(read, Qt::LeftButton);
-  // The commands go off while the worker reads, and come back when it is done.
   (void)QTest::qWaitFor([&] { return !read->isEnabled(); }, 2000);
-  return QTest::qWaitFor([&] { return read->isEnabled(); }, 15000);
+  return QTest::qWaitFor([&] { return read->isEnabled(); }, 20000);
 }
 
 QScrollArea* Shown(MainWindow& window) {
@@ -81,7 +70,7 @@ void ZonePagesWindowTest::loopZoneAndPartitionPagesAfterARead() {
   MainWindow window(dir.path().toStdString() + "/");
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  QVERIFY(Connect(window));
+  QVERIFY(test::ConnectToBuiltInPanel(window));
   TPageSet& pages = window.Shell().PageSet();
   TformACP& loops = *pages.Get<TformACP>();
 
@@ -96,13 +85,13 @@ void ZonePagesWindowTest::loopZoneAndPartitionPagesAfterARead() {
   window.resize(1100, 1080);
   Show(window, "Шлейфы");
   QVERIFY(Read(window));
-  auto* kz = window.findChild<QLineEdit*>("etZAMn1");
+  auto* kz = test::PageWidget<QLineEdit>(window, "formACP", "etZAMn1");
   QCOMPARE(kz->text(), QString("5,59"));
-  auto* link = window.findChild<QLabel*>("URL1");
+  auto* link = test::PageWidget<QLabel>(window, "formACP", "URL1");
   QVERIFY(link->isVisible());
   emit link->linkActivated("#");
-  QTRY_VERIFY(window.findChild<QWidget*>("RzGroupBox2n1")->isVisible());
-  auto* live = window.findChild<QLineEdit*>("etKOMtsn1");
+  QTRY_VERIFY(test::PageWidget<QWidget>(window, "formACP", "RzGroupBox2n1")->isVisible());
+  auto* live = test::PageWidget<QLineEdit>(window, "formACP", "etKOMtsn1");
   QTRY_VERIFY_WITH_TIMEOUT(live->text() != QString("обрыв"), 6000);
   QTest::qWait(300);
   const QString first = live->text();
@@ -112,12 +101,12 @@ void ZonePagesWindowTest::loopZoneAndPartitionPagesAfterARead() {
   QVERIFY(live->text() != first);
   QVERIFY(loops.tsn[1].Position() != firstMarker);
   Shot(window, "loops-live-2.png");
-  QVERIFY(window.findChild<QSvgWidget*>("viewPicture1")->isVisible());
+  QVERIFY(test::PageWidget<QSvgWidget>(window, "formACP", "viewPicture1")->isVisible());
 
   // Partitions, then partition 1 made a fire partition by a click.
   Show(window, "Разделы");
   QVERIFY(Read(window));
-  auto* fire = window.findChild<QCheckBox*>("cbFire1");
+  auto* fire = test::PageWidget<QCheckBox>(window, "formRazd", "cbFire1");
   QVERIFY(fire->isEnabled());
   QTest::mouseClick(fire, Qt::LeftButton, {}, QPoint(6, fire->height() / 2));
   QVERIFY(pages.Get<TformRazd>()->Fire(1));
@@ -125,25 +114,25 @@ void ZonePagesWindowTest::loopZoneAndPartitionPagesAfterARead() {
   Show(window, "Зоны");
   TformShleif& zones = *pages.Get<TformShleif>();
   QVERIFY(zones.FireMark(1) && zones.FireMark(2) && !zones.FireMark(3));
-  QCOMPARE(window.findChild<QLineEdit*>("etType2")->text(), QString("пожарный"));
-  QCOMPARE(window.findChild<QComboBox*>("cbAdemco1")->currentText(), QString("118: Возможность пожара"));
-  QVERIFY(window.findChild<QWidget*>("imFire1")->isVisible());
+  QCOMPARE(test::PageWidget<QLineEdit>(window, "formShleif", "etType2")->text(), QString("пожарный"));
+  QCOMPARE(test::PageWidget<QComboBox>(window, "formShleif", "cbAdemco1")->currentText(), QString("118: Возможность пожара"));
+  QVERIFY(test::PageWidget<QWidget>(window, "formShleif", "imFire1")->isVisible());
   QVERIFY(!Shown(window)->horizontalScrollBar()->isVisible());
   Shot(window, "zones-fire-partition.png");
   Show(window, "Шлейфы");
   emit link->linkActivated("#");
-  QTRY_VERIFY(window.findChild<QWidget*>("p2n1")->isVisible());
+  QTRY_VERIFY(test::PageWidget<QWidget>(window, "formACP", "p2n1")->isVisible());
   Shot(window, "loops-fire-view.png");
 
   // Plain switches: three zones, no resistor fields nor threshold links.
-  QTest::mouseClick(window.findChild<QRadioButton*>("rzt1"), Qt::LeftButton);
+  QTest::mouseClick(test::PageWidget<QRadioButton>(window, "formACP", "rzt1"), Qt::LeftButton);
   QVERIFY(loops.PlainSwitches());
-  QVERIFY(!window.findChild<QLineEdit*>("etNomZone11")->isVisible());
+  QVERIFY(!test::PageWidget<QLineEdit>(window, "formACP", "etNomZone11")->isVisible());
   QVERIFY(!link->isVisible());
   Shot(window, "loops-plain.png");
   Show(window, "Зоны");
-  QVERIFY(window.findChild<QComboBox*>("cbNorm3")->isVisible());
-  QVERIFY(!window.findChild<QComboBox*>("cbNorm4")->isVisible());
+  QVERIFY(test::PageWidget<QComboBox>(window, "formShleif", "cbNorm3")->isVisible());
+  QVERIFY(!test::PageWidget<QComboBox>(window, "formShleif", "cbNorm4")->isVisible());
   Shot(window, "zones-plain.png");
   window.close();
 }
