@@ -10,6 +10,9 @@ const TPageKind& ATestsKind();
 const TPageKind& GprsKind();
 const TPageKind& OutsKind();
 const TPageKind& EnNumberKind();
+const TPageKind& AcpKind();
+const TPageKind& ShleifKind();
+const TPageKind& RazdKind();
 const TPageKind& WaysKind();
 const TPageKind& SmsKind();
 const TPageKind& HistoryKind();
@@ -29,13 +32,13 @@ const TCatalogue& PageCatalogue() {
                &GprsKind()},
               {P::Ways, "formWays", "Каналы связи", "Каналы связи", "Каналы связи", 10, false, true, {}, {},
                &WaysKind()},
-              {P::ACP, "formACP", "Шлейфы", "Шлейфы", "", 1, true, false, {}, {}, nullptr},
+              {P::ACP, "formACP", "Шлейфы", "Шлейфы", "", 1, true, false, {}, {}, &AcpKind()},
               {P::Shleif, "formShleif", "Зоны", "Зоны", "Кнопки", 12, true, true,
                {{P::Razd, true}, {P::Shleif}, {P::Keys, true}}, {{P::Shleif}, {P::Razd, true}, {P::Keys, true}},
-               nullptr},
+               &ShleifKind()},
               {P::Razd, "formRazd", "Разделы", "Разделы", "", 13, true, true,
                {{P::Razd}, {P::Shleif, true}, {P::Keys, true}}, {{P::Shleif, true}, {P::Razd}, {P::Keys, true}},
-               nullptr},
+               &RazdKind()},
               {P::Keyboard, "formKeyboard", "Клавиатура", "Клавиатура", "", 129, true, false, {}, {}, nullptr},
               {P::Keys, "formKeys", "Коды", "Коды", "", 14, true, false, {}, {}, nullptr},
               {P::TMKeys, "formTMKeys", "Ключи Touch Memory", "Ключи Touch Memory", "", 130, true, false, {}, {},

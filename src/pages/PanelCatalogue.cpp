@@ -1,10 +1,13 @@
 #include "pages/PanelCatalogue.h"
 
+#include "pages/acp/AcpPanel.h"
 #include "pages/atests/ATestsPanel.h"
 #include "pages/ennumber/EnNumberPanel.h"
 #include "pages/gprs/GprsPanel.h"
 #include "pages/history/HistoryPanel.h"
 #include "pages/outs/OutsPanel.h"
+#include "pages/razd/RazdPanel.h"
+#include "pages/shleif/ShleifPanel.h"
 #include "pages/sms/SmsPanel.h"
 #include "pages/ways/WaysPanel.h"
 
@@ -16,6 +19,9 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::GPRS, AddGprsCommands},
       {TPageId::Outs, AddOutsCommands},
       {TPageId::EnNumber, AddEnNumberCommands},
+      {TPageId::ACP, AddAcpCommands},
+      {TPageId::Shleif, AddShleifCommands},
+      {TPageId::Razd, AddRazdCommands},
       {TPageId::Ways, AddWaysCommands},
       {TPageId::SMS, AddSmsCommands},
       {TPageId::History, AddHistoryCommands},

@@ -14,6 +14,9 @@ QWidget* CreateATestsView(TPage& page, QWidget* parent);
 QWidget* CreateGprsView(TPage& page, QWidget* parent);
 QWidget* CreateOutsView(TPage& page, QWidget* parent);
 QWidget* CreateEnNumberView(TPage& page, QWidget* parent);
+QWidget* CreateAcpView(TPage& page, QWidget* parent);
+QWidget* CreateShleifView(TPage& page, QWidget* parent);
+QWidget* CreateRazdView(TPage& page, QWidget* parent);
 QWidget* CreateWaysView(TPage& page, QWidget* parent);
 QWidget* CreateSmsView(TPage& page, QWidget* parent);
 QWidget* CreateHistoryView(TPage& page, QWidget* parent);
@@ -33,6 +36,9 @@ const TViewRow kViews[] = {
     {TPageId::GPRS, CreateGprsView},
     {TPageId::Outs, CreateOutsView},
     {TPageId::EnNumber, CreateEnNumberView},
+    {TPageId::ACP, CreateAcpView},
+    {TPageId::Shleif, CreateShleifView},
+    {TPageId::Razd, CreateRazdView},
     {TPageId::Ways, CreateWaysView},
     {TPageId::SMS, CreateSmsView},
     {TPageId::History, CreateHistoryView},
