@@ -17,6 +17,7 @@ struct TFieldState {
   bool checked = false;
   int itemIndex = -1;
   bool enabled = true;
+  bool visible = true;  // a hidden column's box counts as on for some writes
   std::vector<std::string> items = {};
   std::vector<int> itemCodes = {};
   std::vector<bool> itemChecks = {};  // a checked combo box's marks

@@ -75,6 +75,7 @@ namespace zorvan {
 inline TFieldState StateOf(const TControl& c) {
   TFieldState state{c.Text(), c.Checked(), c.ItemIndex()};
   state.enabled = c.Enabled();
+  state.visible = c.Visible();
   state.items = c.Items();
   for (int i = 0; i < static_cast<int>(c.Items().size()); ++i) {
     state.itemCodes.push_back(c.ItemCode(i));

@@ -13,6 +13,9 @@ const TPageKind& EnNumberKind();
 const TPageKind& KeysKind();
 const TPageKind& KeyboardKind();
 const TPageKind& TMKeysKind();
+const TPageKind& AcpKind();
+const TPageKind& ShleifKind();
+const TPageKind& RazdKind();
 const TPageKind& WaysKind();
 const TPageKind& SmsKind();
 const TPageKind& HistoryKind();
@@ -32,13 +35,13 @@ const TCatalogue& PageCatalogue() {
                &GprsKind()},
               {P::Ways, "formWays", "Каналы связи", "Каналы связи", "Каналы связи", 10, false, true, {}, {},
                &WaysKind()},
-              {P::ACP, "formACP", "Шлейфы", "Шлейфы", "", 1, true, false, {}, {}, nullptr},
+              {P::ACP, "formACP", "Шлейфы", "Шлейфы", "", 1, true, false, {}, {}, &AcpKind()},
               {P::Shleif, "formShleif", "Зоны", "Зоны", "Кнопки", 12, true, true,
                {{P::Razd, true}, {P::Shleif}, {P::Keys, true}}, {{P::Shleif}, {P::Razd, true}, {P::Keys, true}},
-               nullptr},
+               &ShleifKind()},
               {P::Razd, "formRazd", "Разделы", "Разделы", "", 13, true, true,
                {{P::Razd}, {P::Shleif, true}, {P::Keys, true}}, {{P::Shleif, true}, {P::Razd}, {P::Keys, true}},
-               nullptr},
+               &RazdKind()},
               {P::Keyboard, "formKeyboard", "Клавиатура", "Клавиатура", "", 129, true, false, {}, {},
                &KeyboardKind()},
               {P::Keys, "formKeys", "Коды", "Коды", "", 14, true, false, {}, {}, &KeysKind()},

@@ -1,5 +1,6 @@
 #include "pages/PanelCatalogue.h"
 
+#include "pages/acp/AcpPanel.h"
 #include "pages/atests/ATestsPanel.h"
 #include "pages/ennumber/EnNumberPanel.h"
 #include "pages/gprs/GprsPanel.h"
@@ -7,6 +8,8 @@
 #include "pages/keyboard/KeyboardPanel.h"
 #include "pages/keys/KeysPanel.h"
 #include "pages/outs/OutsPanel.h"
+#include "pages/razd/RazdPanel.h"
+#include "pages/shleif/ShleifPanel.h"
 #include "pages/sms/SmsPanel.h"
 #include "pages/tmkeys/TMKeysPanel.h"
 #include "pages/ways/WaysPanel.h"
@@ -22,6 +25,9 @@ const std::vector<std::pair<TPageId, TPanelCommands>>& PagePanelCommands() {
       {TPageId::TMKeys, AddTMKeysCommands},
       {TPageId::Outs, AddOutsCommands},
       {TPageId::EnNumber, AddEnNumberCommands},
+      {TPageId::ACP, AddAcpCommands},
+      {TPageId::Shleif, AddShleifCommands},
+      {TPageId::Razd, AddRazdCommands},
       {TPageId::Ways, AddWaysCommands},
       {TPageId::SMS, AddSmsCommands},
       {TPageId::History, AddHistoryCommands},

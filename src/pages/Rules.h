@@ -19,5 +19,34 @@ void ApplyPartitionUsageToKeyboard(TformKeyboard& keyboard, const std::array<boo
 // The codes' partition boxes: those of a partition not in use or 24-hour are cleared and
 // disabled; the others are enabled and keep their state.
 void ApplyCodePartitions(TformKeys& codes, const std::array<bool, 6>& inUse, const std::array<bool, 6>& is24h);
+// Zones, partitions and loops. Partitions and zones are numbered from 1.
+// A fire partition takes both zones of every loop it touches; they become fire zones.
+void ApplyFirePartition(TPageSet& pages, int partition, bool fire);
+// Every zone's copied exit delay and type.
+void UpdateZoneTypes(TPageSet& pages);
+// Entry delays are typed only in partitions that are neither fire nor 24-hour ones.
+void UpdateEntryDelays(TPageSet& pages);
+// A fire loop reports the fire codes.
+void UpdateFireCodes(TPageSet& pages);
+// Exit delays are typed only in partitions in use that are neither fire nor 24-hour ones.
+void UpdateExitDelays(TPageSet& pages);
+// Partitions no zone selects lose their flags (and their keyboard entries): out of reach, and
+// unchecked when clearUnused; returns the partitions in use.
+std::array<bool, 6> UpdatePartitionUsage(TPageSet& pages, bool clearUnused = true);
+// Partitions without shown zones and 24-hour partitions lose their arm/disarm codes.
+struct TCodePartitions {
+  std::array<bool, 6> inUse{};
+  std::array<bool, 6> day{};
+};
+TCodePartitions UpdateCodePartitions(TPageSet& pages);
+// Zones and partitions back to their defaults.
+void ResetZonesAndPartitions(TPageSet& pages);
+// The loop type became the checked one: zone count, fire boxes, the loop page's layout.
+void LoopTypeChanged(TPageSet& pages);
+
+// Partitions that a zone selects: all six zones, or only the shown ones.
+std::array<bool, 6> PartitionsInUse(const TPageSet& pages, bool shownZonesOnly);
+// 24-hour partitions.
+std::array<bool, 6> DayPartitions(const TPageSet& pages);
 
 }  // namespace zorvan

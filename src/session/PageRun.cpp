@@ -118,6 +118,8 @@ void TPageRun::Failed(const TControl& status, const std::string& command, TOutco
 
 void TPageRun::BrokenBy(const std::exception& error) {
   broken_ = true;
+  // A failure already recorded says the operation did not succeed; an error alone would not.
+  if (failures_ > 0) return;
   ++failures_;
   const std::string why = dynamic_cast<const TNotRun*>(&error)
                               ? W("операция не завершена: окно не ответило")

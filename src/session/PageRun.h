@@ -84,8 +84,9 @@ class TPageRun {
   int FailureCount() const { return failures_; }
   // Ends the operation early: the page's failure line is logged.
   void Broken() { broken_ = true; }
-  // Ends the operation early because of an exception: also recorded as a failure of the page,
-  // so that the window's summary and the tool's exit status do not take it for a success.
+  // Ends the operation early because of an exception: when nothing failed before it, also
+  // recorded as a failure of the page, so that the window's summary and the tool's exit
+  // status do not take it for a success.
   void BrokenBy(const std::exception& error);
 
  private:

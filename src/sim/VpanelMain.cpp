@@ -27,7 +27,7 @@ int Usage() {
                "                     [--fault silent|err|ign|garbage|noise|nocarrier|close[:COMMAND[:COUNT]]]...\n"
                "                     [--modem [--registration home|roaming|never] [--busy] [--carrier-loss N]]\n"
                "                     [--loader-refuse BLOCK] [--loader-drop N] [--loader-erase-err]\n"
-               "                     [--loader-drop-finish]\n"
+               "                     [--loader-drop-finish] [--loops V1,V2,V3[,DRIFT]]\n"
                "                     [--events COUNT[,START]] [--log-size RECORDS] [--reader-key CODE]\n"
                "Faults: garbage answers the echo with bytes that mean nothing and no OK; noise puts\n"
                "four such bytes between the echo and the real answer.\n"
@@ -40,6 +40,8 @@ int Usage() {
                "BLOCK (four hexadecimal digits, such as 0190); --loader-drop drops the call once,\n"
                "right after N blocks were acknowledged; --loader-erase-err answers ERR to \"+BE\";\n"
                "--loader-drop-finish drops the call (modem) right after acknowledging \"+EE\".\n"
+               "--loops sets the live loop values (\"+c0\"..\"+c2\", hexadecimal device values 00F..311)\n"
+               "and how far they drift around them (0..200, 0 keeps them still).\n"
                "The event log (\"+FP\", \"+fer\", \"+FH\") holds COUNT generated events (default 150) written\n"
                "from the log pointer START on (decimal or 0x hexadecimal, default 0; the pointer wraps at\n"
                "65536), of which the newest RECORDS (1..65535, default 1024) are kept.\n"
@@ -83,6 +85,7 @@ bool ParseLevels(const std::string& text, std::array<int, 2>& levels) {
 int main(int argc, char** argv) {
   zorvan::sim::TPanelOptions options;
   std::vector<zorvan::sim::TFault> faults;
+  std::string loops;  // "+cl=" and the live loop values, when given
   zorvan::sim::TModemOptions modem;
   zorvan::sim::TBootLoaderOptions loader;
   bool modemOption = false;
@@ -124,6 +127,12 @@ int main(int argc, char** argv) {
       modemOption = true;
     } else if (arg == "--reader-key" && (v = value()) != nullptr) {
       readerKey = v;
+    } else if (arg == "--loops" && (v = value()) != nullptr) {
+      // The panel's own command takes them; commas or blanks between the values.
+      std::string values = v;
+      for (char& c : values)
+        if (c == ',') c = ' ';
+      loops = "+cl=" + values;
     } else if (arg == "--events" && (v = value()) != nullptr) {
       char* end = nullptr;
       const long n = std::strtol(v, &end, 10);
@@ -168,6 +177,10 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   zorvan::sim::TVirtualPanel panel(options, modem);
+  if (!loops.empty()) {
+    const auto answer = panel.Parameters().Answer(loops);
+    if (!answer || answer->kind != zorvan::sim::TAnswer::Kind::Ok) return Usage();
+  }
   try {
     std::printf("%s\n", panel.Start().c_str());
     std::fflush(stdout);

@@ -18,6 +18,9 @@ QWidget* CreateKeysView(TPage& page, QWidget* parent);
 QWidget* CreateKeyboardView(TPage& page, QWidget* parent);
 QWidget* CreateTMKeysView(TPage& page, QWidget* parent);
 QDialog* CreateKeyDialogView(int dialog, TForm& form, QWidget* parent);
+QWidget* CreateAcpView(TPage& page, QWidget* parent);
+QWidget* CreateShleifView(TPage& page, QWidget* parent);
+QWidget* CreateRazdView(TPage& page, QWidget* parent);
 QWidget* CreateWaysView(TPage& page, QWidget* parent);
 QWidget* CreateSmsView(TPage& page, QWidget* parent);
 QWidget* CreateHistoryView(TPage& page, QWidget* parent);
@@ -43,6 +46,9 @@ const TViewRow kViews[] = {
     {TPageId::Keys, CreateKeysView},
     {TPageId::Keyboard, CreateKeyboardView},
     {TPageId::TMKeys, CreateTMKeysView, CreateKeyDialogView},
+    {TPageId::ACP, CreateAcpView},
+    {TPageId::Shleif, CreateShleifView},
+    {TPageId::Razd, CreateRazdView},
     {TPageId::Ways, CreateWaysView},
     {TPageId::SMS, CreateSmsView},
     {TPageId::History, CreateHistoryView},

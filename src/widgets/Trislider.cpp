@@ -76,10 +76,10 @@ void TTrislider::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  if (picture_.isNull()) {
-    SyncSize();
-    DrawPicture();
-  }
+  // A slider that was hidden, or has just grown, has no picture of its size yet: draw one now
+  // rather than show the stale one until the next tick.
+  SyncSize();
+  if (picture_.isNull() || picture_.size() != QSize(model_->PictureWidth(), model_->PictureHeight())) DrawPicture();
   painter.drawPixmap(TrisliderModel::kBorder, TrisliderModel::kBorder, picture_);
 }
 
@@ -122,12 +122,19 @@ void TTrislider::DrawPicture() {
       p.drawLine(mark.pixel, tip, mark.pixel, tip + (mark.isLong ? 7 : 3));
   }
 
-  // Live marker: the track filled from its left end up to the live value.
+  // Live marker: the track filled from its left end up to the live value, and a needle at the
+  // value itself that stands out over the track and the fill.
   const int live = std::clamp(m.PixelOfValue(m.LiveValue()), inset, along - inset);
   if (live > inset)
     p.fillRect(QRect(QPoint(inset + 1, trackTop + 1), QPoint(live, trackTop + m.TrackHeight() - 1)),
                pal.color(QPalette::Highlight));
+  const QColor needle(198, 40, 40);
+  p.fillRect(QRect(QPoint(live - 1, std::max(0, trackTop - 4)), QPoint(live + 1, trackTop + m.TrackHeight() + 4)),
+             needle);
 
+  // Thumbs: the face colour inside a dark outline, with a light inner edge, so that they stand
+  // out on the white track and on the marker's fill.
+  const QColor outline(33, 33, 33);
   auto drawThumb = [&](int index, bool active) {
     const int centre = m.ThumbPixel(index);
     const int left = centre - m.ThumbWidth() / 2;
@@ -135,17 +142,15 @@ void TTrislider::DrawPicture() {
     const int neck = tip - TrisliderModel::kTipLength;
     const QPolygon shape({QPoint(left, inset), QPoint(right, inset), QPoint(right, neck),
                           QPoint(centre, tip), QPoint(left, neck)});
-    p.setPen(Qt::NoPen);
+    p.setPen(outline);
     p.setBrush(active && m.HighlightActive() ? MergedWithBlue(face) : face);
     p.drawPolygon(shape);
     p.setBrush(Qt::NoBrush);
     p.setPen(Qt::white);
-    p.drawLine(left, inset, right, inset);
-    p.drawLine(left, inset, left, neck);
-    p.drawLine(left, neck, centre, tip);
+    p.drawLine(left + 1, inset + 1, right - 1, inset + 1);
+    p.drawLine(left + 1, inset + 1, left + 1, neck);
     p.setPen(grey);
-    p.drawLine(right, inset, right, neck);
-    p.drawLine(right, neck, centre, tip);
+    p.drawLine(right - 1, inset + 1, right - 1, neck);
   };
   for (int i = 0; i < m.ThumbCount(); ++i)
     if (i != m.ActiveThumb()) drawThumb(i, false);

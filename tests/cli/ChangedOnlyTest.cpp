@@ -129,6 +129,10 @@ TEST_F(ChangedOnlyTest, EveryBuiltPageLeavesOutWhatItHasJustWritten) {
   for (TPageId id : shell().Catalogue().writeAll) {
     const TPageEntry& entry = shell().Catalogue().Entry(id);
     if (!entry.kind) continue;
+    // A new connection knows nothing: the zone page writes the partitions too, so the
+    // partition page alone would find them written already.
+    cli->Disconnect();
+    ASSERT_FALSE(cli->Connect().has_value());
     shell().ShowPage(entry.name);
     const auto first = Write();
     EXPECT_FALSE(first.empty()) << entry.name;

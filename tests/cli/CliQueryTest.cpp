@@ -40,7 +40,7 @@ TEST(CliQuery, AFailedQueryInAPageReadLeavesTheFileAsItWas) {
   sim::TPanelOptions options;
   options.lineRate = 0;
   sim::TVirtualPanel panel(options);
-  panel.Parameters().AddValue("T", "1");
+  panel.Parameters().Answer("+T=1");  // the panel's own loop type
   panel.AddFault({sim::TFaultKind::Silent, "+T", -1});
   TCliConnection connection;
   connection.port = panel.Start();
@@ -75,7 +75,7 @@ TEST(CliQuery, AnOperationEndedByAnErrorIsAFailureNotASuccess) {
   sim::TPanelOptions options;
   options.lineRate = 0;
   sim::TVirtualPanel panel(options);
-  panel.Parameters().AddValue("T", "1");
+  panel.Parameters().Answer("+T=1");  // the panel's own loop type
   TCliConnection connection;
   connection.port = panel.Start();
   const std::string file = ::testing::TempDir() + "zorvan-cli-broken.ini";

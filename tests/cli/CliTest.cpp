@@ -179,13 +179,16 @@ TEST(Cli, ReadAllSavesEveryBuiltPageAndWriteAllSendsThemBack) {
   text << saved.rdbuf();
   for (const char* line : {"[formCommon]", "[formATests]", "[formGPRS]", "[formOuts]", "[FormEnNumber]",
                            "etN3=+79001234567", "etSIM1ADDR=apn.example", "SyrenTimeComboBoxText=45",
-                           "ExATCombo=12"})
+                           "ExATCombo=12", "[formACP]", "[formShleif]", "[formRazd]", "etNomZone11=8",
+                           "cbRazdNum3=2", "meIN1=060", "cb24h2=1"})
     EXPECT_NE(text.str().find(std::string(line) + "\r\n"), std::string::npos) << line;
   const auto before = panel.ReceivedLines().size();
   ASSERT_EQ(RunCli({"--port", port, "write", "all", "--load", file}), 0);
   const auto lines = panel.ReceivedLines();
   const std::vector<std::string> sent(lines.begin() + static_cast<long>(before), lines.end());
-  for (const char* line : {"+o=0050", "+AA=0C", "+GN1=apn.example", "+y=2D", "+J2=+79001234567"})
+  for (const char* line : {"+o=0050", "+AA=0C", "+GN1=apn.example", "+y=2D", "+J2=+79001234567", "+t04=306",
+                           "+M=08050A08050A08050AFF", "+T=0", "+f=1380", "+z0=001301E", "+z3=1213000",
+                           "+CA=00", "+p0=01101003C", "+p1=111001000"})
     EXPECT_NE(std::find(sent.begin(), sent.end(), line), sent.end()) << line;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/HeadlessView.h"
+#include "base/Cp1251.h"
 #include "sim/VirtualPanel.h"
 
 namespace zorvan::test {
@@ -18,6 +19,13 @@ inline sim::TPanelOptions Unthrottled(std::string version = "09.005.012") {
   options.version = std::move(version);
   options.lineRate = 0;
   return options;
+}
+
+// Whether a line of the main window's log holds the text (UTF-8).
+inline bool Logged(TShell& shell, const std::string& utf8) {
+  for (const std::string& line : shell.Main().Log().Lines())
+    if (Cp1251ToUtf8(line).find(utf8) != std::string::npos) return true;
+  return false;
 }
 
 struct TPageRig {

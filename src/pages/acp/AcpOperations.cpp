@@ -1,0 +1,149 @@
+// The loop page's panel operations (worker thread): thresholds, resistor ratings, loop type
+// and the live loop values.
+#include <array>
+
+#include "base/Cp1251.h"
+#include "base/ValueHelpers.h"
+#include "pages/acp/Acp.h"
+#include "pages/acp/AcpOperations.h"
+#include "session/OutArray.h"
+#include "session/PageCatalogue.h"
+#include "session/PageRun.h"
+
+namespace zorvan {
+namespace {
+
+const TQuery kLoopQuery = TQuery::Query("OK", 4500, 3);
+
+// The last live values of the three loops (device values), kept between polls.
+struct TLoopLevels : TPageState {
+  std::array<int, kLoopCount> levels{};
+};
+
+std::unique_ptr<TPageState> CreateLoopLevels() { return std::make_unique<TLoopLevels>(); }
+
+void ReadLoops(TDevZorvan& device, const TPage& p) {
+  const TformACP& page = PageOf<TformACP>(p);
+  RunPageSteps(device, page, "Ошибка при чтении настроек шлейфов!", [&](TPageRun& run) {
+    TOutArray& out = device.Out();
+    for (int n = 1; n <= kLoopCount; ++n) {
+      if (run.Stopped()) return;
+      const std::string command = "+t" + std::to_string(n - 1);
+      const TExchange reply = run.Step(page.RzGroupBox2n[n], command, kLoopQuery, command);
+      if (!reply.Ok()) continue;
+      const auto v = ParseThresholds(reply.value);
+      if (!v) {
+        // A value that is not five numbers ends the read; the loops before keep theirs.
+        run.Failed(page.RzGroupBox2n[n], command, TOutcome::Unreadable);
+        return;
+      }
+      const int fire[] = {(*v)[0], (*v)[1], (*v)[2], (*v)[4]};
+      for (int k = 0; k < 5; ++k) out.PostSlider(page.tsn[n], k, std::to_string((*v)[static_cast<std::size_t>(k)]));
+      for (int k = 0; k < 4; ++k) out.PostSlider(page.ts2n[n], k, std::to_string(fire[k]));
+      const auto security = page.SecurityTexts(n);
+      for (std::size_t k = 0; k < 5; ++k) run.Show(*security[k], LoopValueToText((*v)[k], false));
+      const auto fireTexts = page.FireTexts(n);
+      for (std::size_t k = 0; k < 4; ++k) run.Show(*fireTexts[k], LoopValueToText(fire[k], false));
+    }
+    if (run.Stopped()) return;
+    const TExchange ratings = run.Step(page.lbResistors, "+M", kLoopQuery, "+M");
+    if (ratings.Ok())
+      if (const auto texts = DecodeRatings(ratings.value))
+        for (int n = 1; n <= kLoopCount; ++n) {
+          run.Show(page.etNomZone1[n], (*texts)[static_cast<std::size_t>(2 * n - 2)]);
+          run.Show(page.etNomZone2[n], (*texts)[static_cast<std::size_t>(2 * n - 1)]);
+        }
+    ReadLoopType(run, page);
+  });
+}
+
+void WriteLoops(TDevZorvan& device, const TPage& p) {
+  const TformACP& page = PageOf<TformACP>(p);
+  RunPageSteps(device, page, "Ошибка при записи настроек шлейфов!", [&](TPageRun& run) {
+    for (int n = 1; n <= kLoopCount; ++n) {
+      if (run.Stopped()) return;
+      const auto texts = page.SecurityTexts(n);
+      // The texts are what is written; the sliders only mirror them.
+      if (!run.Holds({texts[0], texts[1], texts[2], texts[3], texts[4]}, "+t" + std::to_string(n - 1))) continue;
+      for (std::size_t k = 0; k < 5; ++k) {
+        const std::string command = "+t" + std::to_string(n - 1) + std::to_string(k) + "=";
+        const int value = LoopTextToValue(run.Values()[*texts[k]].text, false);
+        if (!run.Step(page.RzGroupBox2n[n], command + HexText(value, 3), kLoopQuery, command).Ok()) break;
+      }
+    }
+    if (run.Stopped()) return;
+    std::array<std::string, 6> ratings;
+    for (int n = 1; n <= kLoopCount; ++n) {
+      ratings[static_cast<std::size_t>(2 * n - 2)] = run.Values()[page.etNomZone1[n]].text;
+      ratings[static_cast<std::size_t>(2 * n - 1)] = run.Values()[page.etNomZone2[n]].text;
+    }
+    if (run.Holds({&page.etNomZone1[1], &page.etNomZone2[1], &page.etNomZone1[2], &page.etNomZone2[2],
+                   &page.etNomZone1[3], &page.etNomZone2[3]},
+                  "+M="))
+      run.Step(page.lbResistors, "+M=" + EncodeRatings(ratings), kLoopQuery, "+M=");
+    WriteLoopType(run, page, run.Values());
+  });
+}
+
+// Three queries; a loop that does not answer counts as 0. The live marker moves only when
+// the last one answered.
+void PollLoopValues(TDevZorvan& device, const TPage& p) {
+  const TformACP& page = PageOf<TformACP>(p);
+  TLoopLevels* levels = device.Pages() ? dynamic_cast<TLoopLevels*>(device.Pages()->WorkerState(TPageId::ACP)) : nullptr;
+  std::array<int, kLoopCount> values{};
+  bool last = false;
+  for (int n = 0; n < kLoopCount; ++n) {
+    const TExchange reply = device.Exchange("+c" + std::to_string(n), kLoopQuery);
+    const auto value = reply.Ok() ? ParseHex(TrimBlanks(reply.value)) : std::nullopt;
+    // A reply that is no number ends this poll; the next one tries again.
+    if (reply.Ok() && !value) return;
+    values[static_cast<std::size_t>(n)] = value ? static_cast<int>(*value) : 0;
+    last = reply.Ok();
+  }
+  if (levels) levels->levels = values;
+  if (!last) return;
+  for (int n = 1; n <= kLoopCount; ++n) {
+    device.Out().PostSliderPosition(page.tsn[n], values[static_cast<std::size_t>(n - 1)]);
+    device.Out().PostSliderPosition(page.ts2n[n], values[static_cast<std::size_t>(n - 1)]);
+  }
+}
+
+}  // namespace
+
+void ReadLoopType(TPageRun& run, const TformACP& page) {
+  if (run.Stopped()) return;
+  run.Pending(page.lzt0);
+  run.Pending(page.lzt1);
+  const TExchange reply = run.Exchange("+T", kLoopQuery);
+  if (!reply.Ok()) {
+    run.Failed(page.lzt0, "+T", reply.outcome);
+    run.Device().Out().PostColor(page.lzt1, clRed);
+    return;
+  }
+  run.Succeeded(page.lzt0);
+  run.Succeeded(page.lzt1);
+  const std::string value = TrimBlanks(reply.value);
+  run.ShowChecked(!value.empty() && value[0] == '1' ? page.rzt1 : page.rzt0, true);
+}
+
+void WriteLoopType(TPageRun& run, const TformACP& page, const TPageValues& values) {
+  if (run.Stopped() || !run.Holds({&page.rzt0, &page.rzt1}, "+T=")) return;
+  const bool plain = values[page.rzt1].checked;
+  const bool ok = run.Step(page.lzt0, std::string("+T=") + (plain ? "1" : "0"), TQuery::ReadParam, "+T=").Ok();
+  run.Device().Out().PostColor(page.lzt1, ok ? clBlue : clRed);
+}
+
+
+const TPageKind& AcpKind() {
+  static const TPageKind kind{
+      .create = CreatePage<TformACP>,
+      .read = ReadLoops,
+      .write = WriteLoops,
+      // The poll is not a keep-alive: the panel's own keep-alive goes on while it runs.
+      .idle = {{.operation = PollLoopValues, .periodMs = 2000, .countsAsActivity = false}},
+      .createState = CreateLoopLevels,
+  };
+  return kind;
+}
+
+}  // namespace zorvan

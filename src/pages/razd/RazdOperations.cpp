@@ -1,0 +1,130 @@
+// The partition page's panel operations (worker thread).
+#include <vector>
+
+#include "base/Cp1251.h"
+#include "base/ValueHelpers.h"
+#include "pages/razd/Razd.h"
+#include "session/OutArray.h"
+#include "session/PageCatalogue.h"
+#include "session/PageRun.h"
+
+namespace zorvan {
+namespace {
+
+const TQuery kPartitionQuery = TQuery::Query("OK", 4500, 3);
+
+void ReadPartitions(TDevZorvan& device, const TPage& p) {
+  const TformRazd& page = PageOf<TformRazd>(p);
+  RunPageSteps(device, page, "Ошибка при чтении настроек разделов!", [&](TPageRun& run) {
+    if (run.Stopped()) return;
+    const TExchange reply = run.Step(page.lbNumHead, "+p", kPartitionQuery, "+p");
+    if (reply.Ok()) {
+      const std::vector<std::string> fields = SplitAtSpaces(reply.value);
+      for (int n = 1; n <= kPartitionCount; ++n) {
+        const auto field = n <= static_cast<int>(fields.size())
+                               ? ParsePartitionField(fields[static_cast<std::size_t>(n - 1)])
+                               : std::nullopt;
+        if (!field) {
+          // The partitions before keep their new values.
+          run.Failed(page.lbNumHead, "+p", TOutcome::Unreadable);
+          return;
+        }
+        if (const std::string state = PartitionStateText(field->state); !state.empty())
+          run.Show(page.etState[n], state);
+        run.ShowChecked(page.cbQuick1[n], field->quick1);
+        run.ShowChecked(page.cbQuick2[n], field->quick2);
+        run.ShowChecked(page.cbEmpty[n], field->empty);
+        run.ShowChecked(page.cbSiren[n], field->siren);
+        run.ShowChecked(page.cb24h[n], field->day);
+        run.Show(page.meIN[n], DecimalText(field->exitDelay, 3));
+        run.ShowChecked(page.cbFire[n], field->fire);
+      }
+    }
+    if (run.Stopped()) return;
+    run.Pending(page.lbWithoutLimit);
+    const TExchange limit = run.Exchange("+CA", TQuery::QueryRetry);
+    const auto number = limit.Ok() ? ParseHex(TrimBlanks(limit.value)) : std::nullopt;
+    if (!number) {
+      run.Failed(page.lbWithoutLimit, "+CA", limit.Ok() ? TOutcome::Unreadable : limit.outcome);
+      device.Out().PostColor(page.lca, clRed);
+      return;
+    }
+    if (*number != 0) {
+      run.ShowChecked(page.cbWithoutLimit, false);
+      run.Show(page.eca, std::to_string(*number));
+      run.Succeeded(page.lca);
+    } else {
+      run.ShowChecked(page.cbWithoutLimit, true);
+    }
+    run.Succeeded(page.lbWithoutLimit);
+  });
+}
+
+void WritePartitions(TDevZorvan& device, const TPage& p) {
+  const TformRazd& page = PageOf<TformRazd>(p);
+  RunPageSteps(device, page, "Ошибка при записи настроек разделов!", [&](TPageRun& run) {
+    if (run.Stopped()) return;
+    if (run.Holds({&page.cbWithoutLimit, &page.eca}, "+CA=")) {
+      std::string value = "00";
+      if (!run.Values()[page.cbWithoutLimit].checked) {
+        // Nothing goes empty: an empty limit gets the built-in one, shown before it is sent.
+        if (run.Values()[page.eca].text.empty()) run.Show(page.eca, page.eca.Hint());
+        const auto limit = ParseDecimal(run.Values()[page.eca].text);
+        value = limit && *limit >= 1 && *limit <= 255 ? HexText(*limit, 2) : std::string();
+      }
+      if (value.empty()) {
+        run.Failed(page.lbWithoutLimit, "+CA=", TOutcome::Invalid);
+        device.Out().PostColor(page.lca, clRed);
+      } else {
+        const bool ok = run.Step(page.lbWithoutLimit, "+CA=" + value, TQuery::WriteRetry, "+CA=").Ok();
+        device.Out().PostColor(page.lca, ok ? clBlue : clRed);
+      }
+    }
+    // The partitions go in either case.
+    for (int n = 1; n <= kPartitionCount; ++n) {
+      if (run.Stopped()) return;
+      const std::string command = "+p" + HexText(n - 1, 1) + "=";
+      if (!run.Holds({&page.cbQuick1[n], &page.cbQuick2[n], &page.cbEmpty[n], &page.cbSiren[n], &page.cb24h[n],
+                      &page.cbFire[n], &page.meIN[n]},
+                     command))
+        continue;
+      auto on = [&](const TControl& box) { return run.Values()[box].checked; };
+      TPartitionField field;
+      field.day = on(page.cb24h[n]);
+      field.fire = on(page.cbFire[n]);
+      if (field.day || field.fire) {
+        // Always armed: that is what the panel gets, and what the page shows.
+        field.state = 1;
+        run.Show(page.etState[n], PartitionStateText(1));
+      } else {
+        field.state = std::max(0, PartitionStateDigit(run.Values()[page.etState[n]].text));
+      }
+      // A hidden quick 1 column means quick arming is on.
+      field.quick1 = !run.Values()[page.cbQuick1[n]].visible || on(page.cbQuick1[n]);
+      field.quick2 = on(page.cbQuick2[n]);
+      field.empty = on(page.cbEmpty[n]);
+      field.siren = on(page.cbSiren[n]);
+      if (run.Values()[page.meIN[n]].text.empty()) run.Show(page.meIN[n], page.meIN[n].Hint());
+      const auto delay = ParseDecimal(run.Values()[page.meIN[n]].text);
+      if (!delay || *delay > 254) {
+        run.Failed(page.lbNumHead, command, TOutcome::Invalid);
+        return;
+      }
+      field.exitDelay = static_cast<int>(*delay);
+      if (!run.Step(page.lbNumHead, command + PartitionValue(field), kPartitionQuery, command).Ok()) return;
+    }
+  });
+}
+
+}  // namespace
+
+const TPageKind& RazdKind() {
+  static const TPageKind kind{
+      .create = CreatePage<TformRazd>,
+      .read = ReadPartitions,
+      .write = WritePartitions,
+  };
+  return kind;
+}
+
+}  // namespace zorvan
