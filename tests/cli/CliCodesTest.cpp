@@ -32,22 +32,22 @@ TEST(CliCodes, ThreePagesGoToAFileAndBackAndAClashSendsNothing) {
   const std::string port = panel.Start();
   const std::string file = ::testing::TempDir() + "zorvan-cli-codes.ini";
   std::remove(file.c_str());
-  panel.Parameters().Answer("+x=09");
+  panel.Parameters().Answer("+x=01");  // partition 1: the one the panel's zones use
   panel.Parameters().Answer("+rt=01");
-  panel.Parameters().Answer("+Tk00=0123456789ABCDEF 031");
+  panel.Parameters().Answer("+Tk00=0123456789ABCDEF 011");
   ASSERT_EQ(RunCli({"--port", port, "read", "all", "--save", file}), 0);
   std::ifstream saved(file, std::ios::binary);
   std::stringstream text;
   text << saved.rdbuf();
-  for (const char* line : {"[formKeyboard]", "[formKeys]", "[KEYS]", "LOGcbExit=1,0,0,1,0,0", "etCode1=5281",
-                           "cbRazd11=1", "meMCode=5311", "KEYSNUM=1", "KEY1=0123456789ABCDEF", "KEY1LOOPS=1,2"})
+  for (const char* line : {"[formKeyboard]", "[formKeys]", "[KEYS]", "etCode1=5281",
+                           "cbRazd11=1", "meMCode=5311", "KEYSNUM=1", "KEY1=0123456789ABCDEF", "KEY1LOOPS=1"})
     EXPECT_NE(text.str().find(std::string(line) + "\r\n"), std::string::npos) << line;
 
   std::size_t mark = panel.ReceivedLines().size();
   ASSERT_EQ(RunCli({"--port", port, "write", "all", "--load", file}), 0);
   std::vector<std::string> writes = WritesSince(panel, mark);
-  for (const char* line : {"+x=09", "+k=2", "+fmw=5311", "+k0=5281010", "+k1=1679011", "+rt=01",
-                           "+Tk00=0123456789ABCDEF 031"})
+  for (const char* line : {"+x=01", "+k=2", "+fmw=5311", "+k0=5281010", "+k1=1679011", "+rt=01",
+                           "+Tk00=0123456789ABCDEF 011"})
     EXPECT_NE(std::find(writes.begin(), writes.end(), line), writes.end()) << line;
 
   // The panel holds what a file of the three pages does; a key of the list, a code or a check
@@ -61,7 +61,7 @@ TEST(CliCodes, ThreePagesGoToAFileAndBackAndAClashSendsNothing) {
   ASSERT_TRUE(ini.LoadFromFile(file));
   for (const auto& [section, key, value] : {std::tuple{"KEYS", "KEY1", "0123456789ABCDEE"},
                                             std::tuple{"formKeys", "etCode2", "1111"},
-                                            std::tuple{"formKeyboard", "LOGcbExit", "1,0,0,0,0,0"}}) {
+                                            std::tuple{"formKeyboard", "LOGcbExit", "0"}}) {
     zorvan::TIniFile changed;
     ASSERT_TRUE(changed.LoadFromFile(three));
     changed.WriteString(section, key, value);

@@ -163,7 +163,8 @@ void CodesWindowTest::theKeyDialogTakesTheKeyOnTheReader() {
     QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(key->text(), QString("2C00000A1B2C3D01"), 10000);
     QTest::mouseClick(dialog->findChild<QCheckBox*>("CheckBox1"), Qt::LeftButton);
-    QTest::mouseClick(dialog->findChild<QCheckBox*>("CheckBox3"), Qt::LeftButton);
+    // The panel's zones use partition 1 only: the other boxes cannot be chosen.
+    QVERIFY(!dialog->findChild<QCheckBox*>("CheckBox3")->isEnabled());
     number = dialog->findChild<QGroupBox*>("GroupBox1")->title();
     code = key->text();
     Shot(dialog, "tmkeys-dialog-after-reader.png");
@@ -174,10 +175,10 @@ void CodesWindowTest::theKeyDialogTakesTheKeyOnTheReader() {
   QCOMPARE(number, QString::fromUtf8("Ключ №301"));
   auto* grid = window.findChild<QTableWidget*>("KeyGrid");
   QCOMPARE(grid->item(1, 1)->text(), QString("2C00000A1B2C3D01"));
-  QCOMPARE(grid->item(1, 2)->text(), QString("1,3"));
+  QCOMPARE(grid->item(1, 2)->text(), QString("1"));
   QCOMPARE(grid->item(1, 3)->text(), QString::fromUtf8("Нет"));
   RunCommand(window, "tbtnWrite");
-  QTRY_VERIFY_WITH_TIMEOUT(LogText(window).contains("-> com: +Tk00=2C00000A1B2C3D01 050"), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(LogText(window).contains("-> com: +Tk00=2C00000A1B2C3D01 010"), 10000);
   Shot(&window, "tmkeys-page.png");
   window.close();
 }

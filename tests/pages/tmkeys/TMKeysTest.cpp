@@ -112,6 +112,8 @@ struct TKeysWindow {
       return answer ? answer(page.dialog) : static_cast<int>(TForm::mrCancel);
     };
     page.cbTM.SetChecked(true);
+    // Every partition in use, whatever the zones say: the dialog itself is under test.
+    page.partitionsInUse = [] { return kAll; };
   }
   // The dialog answered as a user would: a code typed, boxes clicked, OK.
   void Typing(const std::string& code, std::initializer_list<int> partitions, bool duress = false) {
