@@ -4,7 +4,9 @@
 
 #include "base/Cp1251.h"
 #include "pages/Rules.h"
+#include "pages/keyboard/Keyboard.h"
 #include "pages/keys/Keys.h"
+#include "pages/shleif/Shleif.h"
 #include "tests/pages/PageRig.h"
 
 namespace zorvan {
@@ -336,6 +338,33 @@ TEST(CodesOnPanel, BlockingIsNeitherReadNorWrittenOnAPanelWithoutIt) {
   rig.ReadPage("formKeys");
   for (const std::string& line : rig.SentSince(mark)) EXPECT_EQ(line.rfind("+Tb", 0), std::string::npos) << line;
   EXPECT_TRUE(rig.page.BlockGroup.Visible());
+}
+
+}  // namespace
+}  // namespace zorvan
+
+namespace zorvan {
+namespace {
+
+TEST(CodesAndKeyboardRules, APartitionNoZoneSelectsLeavesTheListsAndLocksItsCodeBoxes) {
+  TShell shell("./");
+  TformShleif& zones = *shell.PageSet().Get<TformShleif>();
+  TformKeys& codes = Page(shell);
+  TformKeyboard& keyboard = *shell.PageSet().Get<TformKeyboard>();
+  for (int c = 1; c <= kCodeSlots; ++c)
+    for (int p = 1; p <= kPartitions; ++p) codes.cbRazd[c][p].SetChecked(true);
+  // Zones select partitions 1 and 3 only (item i stands for partition i + 1).
+  for (int z = 1; z <= 6; ++z) zones.cbRazdNum[z].SetItemIndex(z == 2 ? 2 : 0);
+  UpdatePartitionUsage(shell.PageSet());
+  UpdateCodePartitions(shell.PageSet());
+  EXPECT_EQ(keyboard.cbExit.Items(), (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(keyboard.cbPerimetr.Items(), (std::vector<std::string>{"1", "3"}));
+  for (int c = 1; c <= kCodeSlots; ++c)
+    for (int p = 1; p <= kPartitions; ++p) {
+      const bool used = p == 1 || p == 3;
+      EXPECT_EQ(codes.cbRazd[c][p].Enabled(), used) << c << p;
+      EXPECT_EQ(codes.cbRazd[c][p].Checked(), used) << c << p;
+    }
 }
 
 }  // namespace
