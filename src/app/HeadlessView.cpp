@@ -10,6 +10,8 @@ int THeadlessView::ExecModal(TForm& form) {
     if (onConnectDialog) onConnectDialog(shell_.ConnectDialog());
     return TForm::mrOk;
   }
+  // A page's dialog opens only for a test that answers it (through modal).
+  if (&form != &shell_.Splash()) return TForm::mrCancel;
   // The progress dialog: it closes when the connection is up; a worker that fails ends it.
   int result = TForm::mrNone;
   form.onCloseModal = [&](int r) { result = r; };

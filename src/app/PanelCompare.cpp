@@ -28,6 +28,21 @@ std::string ValueText(const TControl& c) {
         if (c.ItemChecked(static_cast<int>(i))) text += (text.empty() ? "" : ", ") + c.Items()[i];
       return text;
     }
+    case K::StringGrid: {
+      // The rows under the grid's fixed first row, one after the other.
+      std::string text;
+      for (std::size_t row = 1; row < c.Rows().size(); ++row) {
+        const std::vector<std::string>& cells = c.Rows()[row];
+        // A row with nothing beside its fixed first cell (a number) is empty.
+        if (std::all_of(cells.begin() + std::min<std::size_t>(1, cells.size()), cells.end(),
+                        [](const std::string& cell) { return TrimBlanks(cell).empty(); }))
+          continue;
+        std::string shown;
+        for (const std::string& cell : cells) shown += (shown.empty() ? "" : " ") + cell;
+        text += (text.empty() ? "" : "; ") + shown;
+      }
+      return text;
+    }
     case K::Slider: {
       std::string text;
       for (int thumb : c.Thumbs()) text += (text.empty() ? "" : " ") + std::to_string(thumb);
@@ -41,16 +56,6 @@ std::string ValueText(const TControl& c) {
 std::string FieldCaption(const TControl& c) {
   if (const TControl* label = c.StatusLabel(); label && !label->Text().empty()) return label->Text();
   return c.Text().empty() || !(c.IsA(K::CheckBox) || c.IsA(K::RadioButton)) ? c.Name() : c.Text();
-}
-
-// The fields a read of the page fills on this panel, each once, in table order.
-std::vector<const TControl*> ReadFields(const TPage& page, const TPanelIdentity& panel) {
-  std::vector<const TControl*> fields;
-  for (const TParam& param : page.Params()) {
-    if (!param.field || param.readStyle == TQuery::None || (param.applies && !param.applies(panel))) continue;
-    if (std::find(fields.begin(), fields.end(), param.field) == fields.end()) fields.push_back(param.field);
-  }
-  return fields;
 }
 
 // The line is still up: a connection lost during a read ends the worker by itself.
@@ -103,11 +108,10 @@ void TPanelComparison::Record(TPageId id) {
   fromFile->ResolveStatusLabels();
   fromFile->AdaptToPanel(shell_.Identity());
   fromFile->LoadFromIni(file_);
-  for (const TControl* field : ReadFields(read, shell_.Identity())) {
-    // A key the file lacks says nothing about the field.
-    if (!file_.ValueExists(entry.name, field->Name())) continue;
+  for (const TControl* field : read.ReadFields(shell_.Identity())) {
     const TControl* loaded = fromFile->Find(field->Name());
-    if (!loaded) continue;
+    // A key the file lacks says nothing about the field.
+    if (!loaded || !fromFile->FileHolds(file_, *loaded)) continue;
     const std::string fileValue = ValueText(*loaded), panelValue = ValueText(*field);
     if (fileValue != panelValue)
       differences_.push_back({id, read.Caption(), FieldCaption(*loaded), field->Name(), fileValue, panelValue});

@@ -81,6 +81,11 @@ TShell::TShell(std::string folder, std::string stateFolder, const TCatalogue& ca
     p->showError = [this](const std::string& caption, const std::string& text) {
       if (view_) view_->ShowError(caption, text);
     };
+    for (TForm* dialog : p->Dialogs()) registry_.Register(*dialog);
+    p->execDialog = [this](TForm& dialog) { return view_ ? view_->ExecModal(dialog) : TForm::mrCancel; };
+    p->confirm = [this](const std::string& caption, const std::string& text) {
+      return view_ && view_->Ask({TQuestionKind::YesNo, caption, text}) == TAnswer::Yes;
+    };
     p->askSaveFile = [this](const std::string& caption, const std::string& filter, const std::string& suggested) {
       return view_ ? view_->AskFile({true, caption, filter, suggested}) : std::string();
     };

@@ -15,6 +15,15 @@ TCliShell::TCliShell(TCliConnection connection, const TCatalogue& catalogue)
   view_.tickMs = 50;
   view_.onMessage = [](const std::string& text) { Say(text); };
   view_.onError = [](const std::string& caption, const std::string& text) { Say(caption + ": " + text); };
+  // A warning from a page operation (a write it refused) goes to standard error; the operation
+  // records its failure, so the exit status says so. Questions that need a choice stay unasked.
+  view_.onAsk = [](const TQuestion& question) {
+    if (question.kind != TQuestionKind::Warning && question.kind != TQuestionKind::Information) return TAnswer::NotAsked;
+    std::string text;
+    for (char c : question.text) if (c != '\r') text += c;
+    Say(question.caption + " " + text);
+    return TAnswer::Ok;
+  };
   shell_.SetView(&view_);
   shell_.summaryPointsToLog = false;  // the failed parameters follow on standard error
   if (!connection_.devicePath.empty())

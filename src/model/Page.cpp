@@ -1,5 +1,7 @@
 #include "model/Page.h"
 
+#include <algorithm>
+
 #include "base/Cp1251.h"
 #include "base/ValueHelpers.h"
 
@@ -178,6 +180,15 @@ TStored TPlainPage::StoredAs(const TControl& c) const {
 
 void TPlainPage::LoadFromIni(const TIniFile& ini) { LoadPage(ini, *this); }
 void TPlainPage::SaveToIni(TIniFile& ini) const { SavePlainPage(ini, *this, lists_); }
+
+std::vector<const TControl*> TPage::ReadFields(const TPanelIdentity& panel) const {
+  std::vector<const TControl*> fields;
+  for (const TParam& param : params_) {
+    if (!param.field || param.readStyle == TQuery::None || (param.applies && !param.applies(panel))) continue;
+    if (std::find(fields.begin(), fields.end(), param.field) == fields.end()) fields.push_back(param.field);
+  }
+  return fields;
+}
 
 bool TPage::FileHolds(const TIniFile& ini, const TControl& control) const {
   return ini.ValueExists(Section(), control.Name());

@@ -51,6 +51,9 @@ class TPage : public TForm {
   // The page's parameter table, for the worker's read and write runner. Built with the page
   // and never changed, so the worker may walk it.
   const std::vector<TParam>& Params() const { return params_; }
+  // The fields a read of the page fills on this panel, each once: the parameter table's, in
+  // its order; a page that reads fields of its own names them too.
+  virtual std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const;
 
   // Loading takes only what the file holds: a page without a section and a key without a
   // line keep what they show. A value the control cannot take is left out too (CheckFile says
@@ -79,12 +82,22 @@ class TPage : public TForm {
   // to start with; cp1251); empty when cancelled. Set by the shell; without it nothing is asked.
   std::function<std::string(const std::string& caption, const std::string& filter, const std::string& suggested)>
       askSaveFile;
-
   // The same for a file to open.
   std::function<std::string(const std::string& caption, const std::string& filter, const std::string& suggested)>
       askOpenFile;
   // Where the program keeps the files it writes, ending with '/'. Set by the shell.
   std::string userFolder;
+
+  // Dialogs the page owns; the window shows each modally, like its own forms.
+  virtual std::vector<TForm*> Dialogs() { return {}; }
+  // Runs a dialog of the page modally and gives its result (TForm::mrOk ...). Set by the shell;
+  // without it nothing opens and the result is a cancel.
+  std::function<int(TForm& dialog)> execDialog;
+  int ExecDialog(TForm& dialog) const { return execDialog ? execDialog(dialog) : TForm::mrCancel; }
+  // Asks the user a yes/no question (cp1251); true for yes. Set by the shell; without it the
+  // answer is no.
+  std::function<bool(const std::string& caption, const std::string& text)> confirm;
+  bool Confirm(const std::string& caption, const std::string& text) const { return confirm && confirm(caption, text); }
 
  protected:
   TParam& AddParam(TParam param) { return params_.emplace_back(std::move(param)); }

@@ -10,6 +10,9 @@ const TPageKind& ATestsKind();
 const TPageKind& GprsKind();
 const TPageKind& OutsKind();
 const TPageKind& EnNumberKind();
+const TPageKind& KeysKind();
+const TPageKind& KeyboardKind();
+const TPageKind& TMKeysKind();
 const TPageKind& AcpKind();
 const TPageKind& ShleifKind();
 const TPageKind& RazdKind();
@@ -39,10 +42,11 @@ const TCatalogue& PageCatalogue() {
               {P::Razd, "formRazd", "Разделы", "Разделы", "", 13, true, true,
                {{P::Razd}, {P::Shleif, true}, {P::Keys, true}}, {{P::Shleif, true}, {P::Razd}, {P::Keys, true}},
                &RazdKind()},
-              {P::Keyboard, "formKeyboard", "Клавиатура", "Клавиатура", "", 129, true, false, {}, {}, nullptr},
-              {P::Keys, "formKeys", "Коды", "Коды", "", 14, true, false, {}, {}, nullptr},
+              {P::Keyboard, "formKeyboard", "Клавиатура", "Клавиатура", "", 129, true, false, {}, {},
+               &KeyboardKind()},
+              {P::Keys, "formKeys", "Коды", "Коды", "", 14, true, false, {}, {}, &KeysKind()},
               {P::TMKeys, "formTMKeys", "Ключи Touch Memory", "Ключи Touch Memory", "", 130, true, false, {}, {},
-               nullptr},
+               &TMKeysKind()},
               {P::Outs, "formOuts", "Выходы", "Выходы", "", 222, true, false, {}, {}, &OutsKind()},
               {P::EnNumber, "FormEnNumber", "Инженерные номера", "Инженерные номера", "Инженерные номера", 22,
                false, true, {}, {}, &EnNumberKind()},

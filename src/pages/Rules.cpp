@@ -4,8 +4,11 @@
 #include "pages/acp/Acp.h"
 #include "pages/common/Common.h"
 #include "pages/history/History.h"
+#include "pages/keyboard/Keyboard.h"
+#include "pages/keys/Keys.h"
 #include "pages/razd/Razd.h"
 #include "pages/shleif/Shleif.h"
+#include "pages/tmkeys/TMKeys.h"
 #include "pages/ways/Ways.h"
 
 namespace zorvan {
@@ -325,13 +328,16 @@ std::array<bool, 6> UpdatePartitionUsage(TPageSet& pages, bool clearUnused) {
     });
   }
   // The keyboard's partition lists take the same set.
+  if (auto* keyboard = pages.Get<TformKeyboard>()) ApplyPartitionUsageToKeyboard(*keyboard, inUse);
   return inUse;
 }
 
 TCodePartitions UpdateCodePartitions(TPageSet& pages) {
   // Only the shown zones count for codes; 24-hour partitions have none either. The codes
   // page's boxes take these two sets.
-  return {PartitionsInUse(pages, true), DayPartitions(pages)};
+  const TCodePartitions partitions{PartitionsInUse(pages, true), DayPartitions(pages)};
+  if (auto* codes = pages.Get<TformKeys>()) ApplyCodePartitions(*codes, partitions.inUse, partitions.day);
+  return partitions;
 }
 
 void ResetZonesAndPartitions(TPageSet& pages) {
@@ -387,6 +393,17 @@ void LoopTypeChanged(TPageSet& pages) {
 }
 
 void WirePageRules(TPageSet& pages, const TPageContext& context) {
+  // The key dialog offers the partitions some zone selects; a key keeps those that are not
+  // 24-hour partitions.
+  if (auto* keys = pages.Get<TformTMKeys>()) {
+    keys->partitionsInUse = [&pages] { return PartitionsInUse(pages, false); };
+    keys->keyPartitions = [&pages] {
+      std::array<bool, 6> allowed = PartitionsInUse(pages, false);
+      const std::array<bool, 6> day = DayPartitions(pages);
+      for (std::size_t p = 0; p < allowed.size(); ++p) allowed[p] = allowed[p] && !day[p];
+      return allowed;
+    };
+  }
   // The panel restarts and the connection is opened again.
   if (auto* common = pages.Get<TformCommon>()) common->reconnect = context.reconnect;
   // The history reads what it has read so far from its kind's worker state.
@@ -397,6 +414,24 @@ void WirePageRules(TPageSet& pages, const TPageContext& context) {
     if (const auto* ways = pages.Get<TformWays>())
       history->channelText = [ways](int n) { return ways->ChannelTypeText(n); };
   WireZoneRules(pages, context);
+}
+
+void ApplyPartitionUsageToKeyboard(TformKeyboard& keyboard, const std::array<bool, 6>& inUse) {
+  std::vector<int> partitions;
+  for (int n = 1; n <= 6; ++n)
+    if (inUse[static_cast<std::size_t>(n - 1)]) partitions.push_back(n);
+  for (TControl* list : {&keyboard.cbPerimetr, &keyboard.cbExit}) TformKeyboard::SetPartitionItems(*list, partitions);
+}
+
+void ApplyCodePartitions(TformKeys& codes, const std::array<bool, 6>& inUse, const std::array<bool, 6>& is24h) {
+  for (int p = 1; p <= kPartitions; ++p) {
+    const bool allowed = inUse[static_cast<std::size_t>(p - 1)] && !is24h[static_cast<std::size_t>(p - 1)];
+    for (int c = 1; c <= kCodeSlots; ++c) {
+      TControl& box = codes.cbRazd[c][p];
+      if (!allowed) box.SetChecked(false);
+      box.SetEnabled(allowed);
+    }
+  }
 }
 
 }  // namespace zorvan

@@ -197,6 +197,10 @@ bool TPageRun::Read(const TParam& param) {
 }
 
 bool TPageRun::Holds(std::initializer_list<const TControl*> fields, const std::string& command) {
+  return Holds(std::vector<const TControl*>(fields), command);
+}
+
+bool TPageRun::Holds(const std::vector<const TControl*>& fields, const std::string& command) {
   const TWriteScope* scope = device_.WriteScope();
   if (!scope) return true;
   std::string missing;

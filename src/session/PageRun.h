@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "model/Page.h"
 #include "session/DevZorvan.h"
@@ -77,6 +78,7 @@ class TPageRun {
   // A write from a settings file sends a command only when the file holds every field it
   // carries; otherwise the log names what the file lacks and the panel keeps its value.
   bool Holds(std::initializer_list<const TControl*> fields, const std::string& command);
+  bool Holds(const std::vector<const TControl*>& fields, const std::string& command);
   // Whether the connected panel has the parameter.
   bool Applies(const TParam& param) const;
   int FailureCount() const { return failures_; }

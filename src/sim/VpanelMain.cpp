@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "pages/history/HistoryPanel.h"
+#include "pages/tmkeys/TMKeysPanel.h"
 #include "sim/VirtualPanel.h"
 
 namespace {
@@ -27,7 +28,7 @@ int Usage() {
                "                     [--modem [--registration home|roaming|never] [--busy] [--carrier-loss N]]\n"
                "                     [--loader-refuse BLOCK] [--loader-drop N] [--loader-erase-err]\n"
                "                     [--loader-drop-finish] [--loops V1,V2,V3[,DRIFT]]\n"
-               "                     [--events COUNT[,START]] [--log-size RECORDS]\n"
+               "                     [--events COUNT[,START]] [--log-size RECORDS] [--reader-key CODE]\n"
                "Faults: garbage answers the echo with bytes that mean nothing and no OK; noise puts\n"
                "four such bytes between the echo and the real answer.\n"
                "Prints the device path of the panel's line and serves it until SIGINT or SIGTERM.\n"
@@ -43,7 +44,8 @@ int Usage() {
                "and how far they drift around them (0..200, 0 keeps them still).\n"
                "The event log (\"+FP\", \"+fer\", \"+FH\") holds COUNT generated events (default 150) written\n"
                "from the log pointer START on (decimal or 0x hexadecimal, default 0; the pointer wraps at\n"
-               "65536), of which the newest RECORDS (1..65535, default 1024) are kept.\n");
+               "65536), of which the newest RECORDS (1..65535, default 1024) are kept.\n"
+               "--reader-key puts a Touch Memory key (16 hexadecimal digits) on the reader (\"+h\").\n");
   return 2;
 }
 
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
   zorvan::sim::TModemOptions modem;
   zorvan::sim::TBootLoaderOptions loader;
   bool modemOption = false;
+  std::string readerKey;  // a Touch Memory key on the reader
   int events = zorvan::TVirtualEventLog::kDefaultEvents;
   long eventStart = 0;
   int logSize = zorvan::TVirtualEventLog::kDefaultCapacity;
@@ -122,6 +125,8 @@ int main(int argc, char** argv) {
       if (*v == '\0' || *end != '\0' || n < 0 || n > 1000000) return Usage();
       modem.carrierCommands = static_cast<int>(n);
       modemOption = true;
+    } else if (arg == "--reader-key" && (v = value()) != nullptr) {
+      readerKey = v;
     } else if (arg == "--loops" && (v = value()) != nullptr) {
       // The panel's own command takes them; commas or blanks between the values.
       std::string values = v;
@@ -186,6 +191,10 @@ int main(int argc, char** argv) {
   zorvan::EventLogOf(panel.Parameters())
       .Generate(logSize, events, static_cast<std::uint16_t>(eventStart), 20261213);
   for (auto& fault : faults) panel.AddFault(fault);
+  if (!readerKey.empty() && !zorvan::PutKeyOnReader(panel.Parameters(), readerKey)) {
+    panel.Stop();
+    return Usage();
+  }
   panel.BootLoader().SetOptions(loader);
   while (!stopRequested) ::pause();
   panel.Stop();

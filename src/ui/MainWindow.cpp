@@ -78,6 +78,13 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent, const std::st
     ui_->pageArea->addWidget(scroll);
     pageViews_[page.Name()] = scroll;
     BindForm(view, page);
+    const std::vector<TForm*> dialogs = page.Dialogs();
+    for (int d = 0; d < static_cast<int>(dialogs.size()); ++d) {
+      if (QDialog* dialogView = CreatePageDialogView(entry.id, d, *dialogs[static_cast<std::size_t>(d)], this)) {
+        BindForm(dialogView, *dialogs[static_cast<std::size_t>(d)]);
+        dialogViews_[dialogs[static_cast<std::size_t>(d)]] = dialogView;
+      }
+    }
   }
   BindForm(this, shell_.Main());
   BindForm(connectView_.get(), shell_.ConnectDialog());
@@ -187,11 +194,16 @@ int MainWindow::ExecModal(TForm& form) {
   QDialog* dialog = &form == &shell_.ConnectDialog() ? connectView_.get()
                     : &form == &shell_.Splash()      ? splashView_.get()
                                                      : nullptr;
+  // A page's dialog closes with the window, like a message box.
+  const bool pageDialog = !dialog && dialogViews_.count(&form) > 0;
+  if (pageDialog) dialog = dialogViews_.at(&form);
   if (!dialog) return TForm::mrCancel;
   if (dialog == connectView_.get()) FillPorts();
   form.ResetModalResult();
   form.onCloseModal = [dialog](int result) { dialog->done(result); };
-  const int result = dialog->exec();
+  int result = TForm::mrCancel;
+  if (!pageDialog) result = dialog->exec();
+  else if (!ExecTracked(*dialog, result)) result = TForm::mrCancel;
   form.onCloseModal = nullptr;
   // Closing by the window frame is a cancel.
   return result == TForm::mrOk ? TForm::mrOk : TForm::mrCancel;

@@ -89,6 +89,8 @@ class MainWindow : private TShellOwner, public QMainWindow, public TShellView {
   std::unique_ptr<QDialog> splashView_;
   std::unique_ptr<QDialog> terminalView_;
   std::map<std::string, QWidget*> pageViews_;
+  // The views of the pages' own dialogs, by their models.
+  std::map<const TForm*, QDialog*> dialogViews_;
   std::unique_ptr<sim::TVirtualPanel> virtualPanel_;
   std::unique_ptr<TFirmwareWindows> firmware_;
   std::unique_ptr<TCompareWindow> compare_;

@@ -14,6 +14,10 @@ QWidget* CreateATestsView(TPage& page, QWidget* parent);
 QWidget* CreateGprsView(TPage& page, QWidget* parent);
 QWidget* CreateOutsView(TPage& page, QWidget* parent);
 QWidget* CreateEnNumberView(TPage& page, QWidget* parent);
+QWidget* CreateKeysView(TPage& page, QWidget* parent);
+QWidget* CreateKeyboardView(TPage& page, QWidget* parent);
+QWidget* CreateTMKeysView(TPage& page, QWidget* parent);
+QDialog* CreateKeyDialogView(int dialog, TForm& form, QWidget* parent);
 QWidget* CreateAcpView(TPage& page, QWidget* parent);
 QWidget* CreateShleifView(TPage& page, QWidget* parent);
 QWidget* CreateRazdView(TPage& page, QWidget* parent);
@@ -24,10 +28,13 @@ QWidget* CreateHistoryView(TPage& page, QWidget* parent);
 namespace {
 
 using TViewFactory = QWidget* (*)(TPage& page, QWidget* parent);
+// The views of a page's dialogs, in the order of TPage::Dialogs.
+using TDialogFactory = QDialog* (*)(int dialog, TForm& form, QWidget* parent);
 
 struct TViewRow {
   TPageId page;
   TViewFactory create;
+  TDialogFactory createDialog = nullptr;
 };
 
 const TViewRow kViews[] = {
@@ -36,6 +43,9 @@ const TViewRow kViews[] = {
     {TPageId::GPRS, CreateGprsView},
     {TPageId::Outs, CreateOutsView},
     {TPageId::EnNumber, CreateEnNumberView},
+    {TPageId::Keys, CreateKeysView},
+    {TPageId::Keyboard, CreateKeyboardView},
+    {TPageId::TMKeys, CreateTMKeysView, CreateKeyDialogView},
     {TPageId::ACP, CreateAcpView},
     {TPageId::Shleif, CreateShleifView},
     {TPageId::Razd, CreateRazdView},
@@ -59,6 +69,12 @@ QWidget* CaptionOnly(TPage&, QWidget* parent) {
 }
 
 }  // namespace
+
+QDialog* CreatePageDialogView(TPageId id, int dialog, TForm& form, QWidget* parent) {
+  for (const TViewRow& row : kViews)
+    if (row.page == id && row.createDialog) return row.createDialog(dialog, form, parent);
+  return nullptr;
+}
 
 QWidget* CreatePageView(TPageId id, TPage& page, QWidget* parent) {
   TViewFactory create = CaptionOnly;

@@ -1,4 +1,5 @@
 // Every built page's view against its model: the same controls by name and kind both ways.
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -31,6 +32,16 @@ void PageViewsTest::everyControlHasItsWidgetAndEveryWidgetItsControl() {
     // The title is the page's caption.
     auto* title = view->findChild<QLabel*>(kViewTitle);
     QVERIFY2(title && !title->text().isEmpty(), entry.name);
+    // The page's own dialogs have views that agree with their models too.
+    const std::vector<TForm*> dialogs = pages.Page(entry.id).Dialogs();
+    for (int d = 0; d < static_cast<int>(dialogs.size()); ++d) {
+      TForm& dialog = *dialogs[static_cast<std::size_t>(d)];
+      QDialog* dialogView = CreatePageDialogView(entry.id, d, dialog, &parent);
+      QVERIFY2(dialogView, dialog.Name().c_str());
+      std::string dialogProblems;
+      for (const std::string& p : ViewMismatches(dialogView, dialog)) dialogProblems += dialog.Name() + ": " + p + "\n";
+      QVERIFY2(dialogProblems.empty(), dialogProblems.c_str());
+    }
   }
 }
 

@@ -1,0 +1,201 @@
+// The codes page's panel operations (worker thread).
+#include "base/Cp1251.h"
+#include "base/ValueHelpers.h"
+#include "link/Clock.h"
+#include "pages/keys/Keys.h"
+#include "session/OutArray.h"
+#include "session/PageCatalogue.h"
+#include "session/PageRun.h"
+
+namespace zorvan {
+namespace {
+
+constexpr TQuery kStyle = TQuery::Query("OK", 4500, 3);
+
+void ReadBlocking(TPageRun& run, const TformKeys& page) {
+  if (!BlockingSupported(run.Device().Identity()) || run.Stopped()) return;
+  run.Pending(page.LIgnore1);
+  const TExchange reply = run.Exchange("+Tb", kStyle);
+  // -1: no number of seconds came back.
+  long seconds = -1;
+  if (reply.Ok())
+    if (const auto value = ParseHex(TrimBlanks(reply.value)); value && *value >= 0) seconds = *value;
+  run.ShowChecked(page.IgnoreCheck, seconds > 0);
+  if (seconds > 0) run.Show(page.IgnoreEdit, std::to_string(seconds));
+  if (!reply.Ok()) {
+    run.Failed(page.LIgnore1, "+Tb", reply.outcome);
+  } else if (seconds < 0) {
+    run.Failed(page.LIgnore1, "+Tb", TOutcome::Unreadable);
+  } else {
+    run.Succeeded(page.LIgnore1);
+    run.Succeeded(page.LIgnore2);
+  }
+}
+
+// The codes as the panel holds them; nothing when a step failed (recorded).
+std::optional<std::pair<std::string, TCodeSlots>> ReadCodeSlots(TPageRun& run, const TformKeys& page) {
+  const TExchange count = run.Exchange("+k", kStyle);
+  if (!count.Ok()) {
+    run.Failed(page.GroupBox1, "+k", count.outcome);
+    return std::nullopt;
+  }
+  const auto used = ParseHex(TrimBlanks(count.value));
+  // More codes than the page has slots is no answer this page can show.
+  if (!used || *used < 0 || *used > kCodeSlots) {
+    run.Failed(page.GroupBox1, "+k", TOutcome::Unreadable);
+    return std::nullopt;
+  }
+  if (run.Stopped()) return std::nullopt;
+  const TExchange master = run.Exchange("+fmr", kStyle);
+  const std::string masterCode = master.Ok() ? master.value.substr(0, 4) : std::string();
+  if (!master.Ok() || masterCode.size() != 4 || CodeText(masterCode) != masterCode) {
+    run.Failed(page.Label1, "+fmr", master.Ok() ? TOutcome::Unreadable : master.outcome);
+    return std::nullopt;
+  }
+  TCodeSlots slots;
+  for (int i = 0; i < *used; ++i) {
+    if (run.Stopped()) return std::nullopt;
+    const std::string command = "+k" + HexText(i, 1);
+    const TExchange reply = run.Exchange(command, kStyle);
+    const auto slot = reply.Ok() ? ParseCodeRecord(reply.value) : std::nullopt;
+    if (!slot) {
+      run.Failed(page.GroupBox1, command, reply.Ok() ? TOutcome::Unreadable : reply.outcome);
+      return std::nullopt;
+    }
+    slots[static_cast<std::size_t>(i)] = *slot;
+  }
+  return std::pair{masterCode, slots};
+}
+
+void ShowSlots(TPageRun& run, const TformKeys& page, const TCodeSlots& slots) {
+  for (int c = 1; c <= kCodeSlots && !run.Stopped(); ++c) {
+    const TCodeSlot& slot = slots[static_cast<std::size_t>(c - 1)];
+    run.Show(page.etCode[c], slot.code);
+    for (int p = 1; p <= kPartitions; ++p) run.ShowChecked(page.cbRazd[c][p], (slot.mask >> (p - 1)) & 1);
+    run.ShowChecked(page.cbForce[c], slot.duress);
+  }
+}
+
+void ReadCodes(TDevZorvan& device, const TPage& p) {
+  const TformKeys& page = PageOf<TformKeys>(p);
+  RunPageSteps(device, page, "Ошибка при чтении кодов!", [&](TPageRun& run) {
+    if (run.Stopped()) return;
+    if (const auto codes = ReadCodeSlots(run, page)) {
+      run.Show(page.meMCode, codes->first);
+      ShowSlots(run, page, codes->second);
+    }
+    ReadBlocking(run, page);
+  });
+}
+
+// The slots as the fields show them; a box of a partition the rules disabled counts as clear,
+// and is cleared on the page too.
+TCodeSlots CollectSlots(TPageRun& run, const TformKeys& page) {
+  TCodeSlots slots;
+  for (int c = 1; c <= kCodeSlots; ++c) {
+    TCodeSlot& slot = slots[static_cast<std::size_t>(c - 1)];
+    for (int p = 1; p <= kPartitions; ++p) {
+      const TFieldState& box = run.Values()[page.cbRazd[c][p]];
+      if (!box.enabled) {
+        if (box.checked) run.ShowChecked(page.cbRazd[c][p], false);
+      } else if (box.checked) {
+        slot.mask |= 1u << (p - 1);
+      }
+    }
+    if (slot.Used()) {
+      slot.code = CodeText(run.Values()[page.etCode[c]].text);
+      slot.duress = run.Values()[page.cbForce[c]].checked;
+    }
+  }
+  return slots;
+}
+
+void WriteBlocking(TPageRun& run, const TformKeys& page) {
+  if (!BlockingSupported(run.Device().Identity()) || run.Stopped()) return;
+  if (!run.Holds({&page.IgnoreCheck, &page.IgnoreEdit}, "+Tb=")) return;
+  long seconds = 0;
+  if (run.Values()[page.IgnoreCheck].checked) {
+    const auto typed = ParseDecimal(TrimBlanks(run.Values()[page.IgnoreEdit].text));
+    seconds = typed && *typed > 0 ? *typed : 0;
+    // Four hexadecimal digits hold no more.
+    if (seconds > 0xFFFF) seconds = 0xFFFF;
+    run.Show(page.IgnoreEdit, std::to_string(seconds));
+  }
+  const std::string command = "+Tb=" + HexText(seconds, 4);
+  run.Pending(page.LIgnore1);
+  const TExchange reply = run.Exchange(command, kStyle);
+  if (reply.Ok()) {
+    run.Succeeded(page.LIgnore1);
+    run.Succeeded(page.LIgnore2);
+    run.Written(page.LIgnore1, command);
+  } else {
+    run.Failed(page.LIgnore1, command, reply.outcome);
+    run.Device().Out().PostColor(page.LIgnore2, clRed);
+  }
+}
+
+// False when the codes clash with the master user code: nothing of the codes was sent.
+bool WriteCodeSlots(TPageRun& run, const TformKeys& page, TCodeSlots slots) {
+  const std::string master = CodeText(run.Values()[page.meMCode].text);
+  if (CodesClash(slots, master)) {
+    // The user must change one of the codes; nothing of the codes is sent.
+    run.Failed(page.Label1, "+fmw=", TOutcome::Invalid);
+    run.Device().Out().PostLog(W(" # ") + W(TformKeys::kClashCaption), true, true);
+    run.Ask(TQuestionKind::Warning, W(TformKeys::kClashCaption), W(TformKeys::kClashText));
+    return false;
+  }
+  const int used = TidyCodeSlots(slots);
+  ShowSlots(run, page, slots);
+  if (run.Stopped()) return true;
+  const std::string count = "+k=" + HexText(used, 1);
+  const TExchange counted = run.Exchange(count, kStyle);
+  if (!counted.Ok()) run.Failed(page.GroupBox1, count, counted.outcome);
+  else run.Written(page.GroupBox1, count);
+  const std::string masterCommand = "+fmw=" + master;
+  if (run.Step(page.Label1, masterCommand, kStyle, masterCommand).Ok()) {
+    for (int i = 0; i < used && !run.Stopped(); ++i) {
+      const std::string command = "+k" + HexText(i, 1) + "=" + CodeRecord(slots[static_cast<std::size_t>(i)]);
+      const TExchange reply = run.Exchange(command, kStyle);
+      if (!reply.Ok()) {
+        run.Failed(page.GroupBox1, command, reply.outcome);
+        break;
+      }
+      run.Written(page.GroupBox1, command);
+    }
+  }
+  SleepMs(100);
+  return true;
+}
+
+void WriteCodes(TDevZorvan& device, const TPage& p) {
+  const TformKeys& page = PageOf<TformKeys>(p);
+  RunPageSteps(device, page, "Ошибка при записи кодов!", [&](TPageRun& run) {
+    // Codes from a settings file go only when it holds them all.
+    std::vector<const TControl*> codeFields{&page.meMCode};
+    for (int c = 1; c <= kCodeSlots; ++c) {
+      codeFields.push_back(&page.etCode[c]);
+      codeFields.push_back(&page.cbForce[c]);
+      for (int n = 1; n <= kPartitions; ++n) codeFields.push_back(&page.cbRazd[c][n]);
+    }
+    if (run.Holds(codeFields, "+k")) {
+      const TCodeSlots slots = CollectSlots(run, page);
+      if (run.Stopped()) return;
+      // A settings file is sent whole or not at all: with a clash nothing of the page goes.
+      if (!WriteCodeSlots(run, page, slots) && device.WriteScope()) return;
+    }
+    WriteBlocking(run, page);
+  });
+}
+
+}  // namespace
+
+const TPageKind& KeysKind() {
+  static const TPageKind kind{
+      .create = CreatePage<TformKeys>,
+      .read = ReadCodes,
+      .write = WriteCodes,
+  };
+  return kind;
+}
+
+}  // namespace zorvan
