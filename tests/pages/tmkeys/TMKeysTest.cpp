@@ -116,8 +116,9 @@ struct TKeysWindow {
     page.partitionsInUse = [] { return kAll; };
   }
   // The dialog answered as a user would: a code typed, boxes clicked, OK.
-  void Typing(const std::string& code, std::initializer_list<int> partitions, bool duress = false) {
-    answer = [=, this](TdlgKeys& d) {
+  void Typing(const std::string& code, std::initializer_list<int> boxes, bool duress = false) {
+    // A copy: the answer runs after the caller's list has gone.
+    answer = [=, this, partitions = std::vector<int>(boxes)](TdlgKeys& d) {
       d.etKey.SetText(*AcceptValue(d.etKey, code));  // as typed: through the key filter
       for (int n = 1; n <= 6; ++n) d.CheckBox[n].SetChecked(false);
       for (int n : partitions) d.CheckBox[n].SetChecked(true);
