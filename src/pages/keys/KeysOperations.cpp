@@ -1,7 +1,6 @@
 // The codes page's panel operations (worker thread).
 #include "base/Cp1251.h"
 #include "base/ValueHelpers.h"
-#include "link/Clock.h"
 #include "pages/keys/Keys.h"
 #include "session/OutArray.h"
 #include "session/PageCatalogue.h"
@@ -163,7 +162,8 @@ bool WriteCodeSlots(TPageRun& run, const TformKeys& page, TCodeSlots slots) {
       run.Written(page.GroupBox1, command);
     }
   }
-  SleepMs(100);
+  // No pause after the last code: the panel has confirmed each one, and what the page shows
+  // is applied in order by the window without waiting.
   return true;
 }
 
