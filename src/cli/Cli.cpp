@@ -164,7 +164,9 @@ int RunHold(TCliShell& cli, double seconds) {
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < until) {
     if (!cli.Alive()) return cli.Failure(W("Связь с панелью потеряна!"));
-    cli.View().Tick();
+    // An idle connection posts little: a slower drain keeps the tool asleep (the worker's
+    // calls still wake it at once).
+    cli.Shell().Tick(250);
   }
   cli.Disconnect();
   return kExitOk;

@@ -17,7 +17,8 @@ namespace zorvan {
 namespace {
 
 const std::string kRuler(81, '=');
-constexpr int kIdlePeriodMs = 100;
+// The longest idle sleep; the keep-alive and live values wake it when they fall due.
+constexpr int kIdlePeriodMs = 1000;
 constexpr TQuery kVersionQuery = TQuery::Query("OK\r", 4500, 6);
 
 const std::vector<TControlRef>& ControlButtons() {
@@ -88,6 +89,18 @@ bool TIdleSchedule::WorkDue(const TIdleWork& work, std::int64_t now) const {
   const std::int64_t last = found == lastWork_.end() ? start_ : found->second;
   if (now - last < work.periodMs) return false;
   return !work.countsAsActivity || now - lastActivity_ >= work.periodMs;
+}
+
+std::int64_t TIdleSchedule::MsUntilDue(std::int64_t now, const std::vector<TIdleWork>& works) const {
+  std::int64_t wait = lastActivity_ + (static_cast<std::int64_t>(keepAliveSeconds_) + 1) * 1000 - now;
+  for (const TIdleWork& work : works) {
+    const auto found = lastWork_.find(&work);
+    const std::int64_t last = found == lastWork_.end() ? start_ : found->second;
+    std::int64_t due = last + work.periodMs - now;
+    if (work.countsAsActivity) due = std::max(due, lastActivity_ + work.periodMs - now);
+    wait = std::min(wait, due);
+  }
+  return std::max<std::int64_t>(wait, 0);
 }
 
 void TIdleSchedule::WorkDone(const TIdleWork& work, std::int64_t now) {
@@ -524,8 +537,14 @@ void TDevZorvan::IdleCycle() {
     return;
   }
   try {
-    // Sleep on the port instead of spinning: input, a new request or termination wakes it.
-    worker_->WaitForActivity(kIdlePeriodMs);
+    // Sleep on the port instead of spinning: input, a new request or termination wakes it,
+    // and otherwise the next keep-alive or live value that falls due (a page shown meanwhile
+    // is noticed within the period).
+    {
+      const TPageKind* shown = Kind(CurrentPage());
+      const std::int64_t due = idle_.MsUntilDue(NowMs(), shown ? shown->idle : std::vector<TIdleWork>{});
+      worker_->WaitForActivity(static_cast<int>(std::clamp<std::int64_t>(due, 1, kIdlePeriodMs)));
+    }
     if (worker_->CurrentRequest() != 0 || Terminated()) return;
     worker_->FlushInput();
     if (Terminated()) return;

@@ -64,6 +64,8 @@ class TIdleSchedule {
   void Activity(std::int64_t now) { lastActivity_ = now; }
   bool WorkDue(const TIdleWork& work, std::int64_t now) const;
   void WorkDone(const TIdleWork& work, std::int64_t now);
+  // How long nothing is due: the keep-alive and the given works; 0 when something is due now.
+  std::int64_t MsUntilDue(std::int64_t now, const std::vector<TIdleWork>& works) const;
 
  private:
   std::int64_t lastActivity_ = 0;
