@@ -186,7 +186,6 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
   TShell& shell = cli.Shell();
   const std::vector<const TPageEntry*> pages = RequestedPages(request, catalogue);
   TWriteScope scope;
-  shell.SetChangedOnly(request.changedOnly);
   // The SMS texts go to and come from an SMS file, not a settings file.
   TformSMS* sms = request.page == "all" ? nullptr : dynamic_cast<TformSMS*>(shell.FindPage(request.page));
   if (sms && request.write) {
@@ -232,6 +231,8 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
   }
   // After the connection's own texts and any read, so that the file's are the ones sent.
   if (sms && request.write && !sms->LoadSmsFile(request.file)) return kExitUsage;
+  // The command line decides, not the option a saved file carries in its [Connect] section.
+  shell.SetChangedOnly(request.changedOnly);
   if (request.page == "all") {
     if (request.write) shell.WriteAllPages();
     else shell.ReadAllPages();
@@ -253,7 +254,8 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
   for (const TShell::TParamRecord& failure : failures) Say(failure.page + ": " + TShell::FailureText(failure));
   if (aborted && failures.empty()) Say(W("Операция с панелью не завершена"));
   const bool complete = failures.empty() && !aborted;
-  if (request.write && shell.Device().SkippedWrites() > 0)
+  // Write-all's closing message has said it already.
+  if (request.write && request.page != "all" && shell.Device().SkippedWrites() > 0)
     Say(W("Не отправлено без изменений (панель уже хранит эти значения): ") +
         std::to_string(shell.Device().SkippedWrites()));
   if (!request.write) {

@@ -148,8 +148,10 @@ TEST(ChangedOnlyTool, WriteReadsFirstAndSendsOnlyWhatDiffers) {
   sim::TVirtualPanel panel(options);
   const std::string port = panel.Start();
   const std::string file = ::testing::TempDir() + "zorvan-changed-only.ini";
-  // The panel's own value for the first key, another one for the second.
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << "[formGPRS]\r\netSIM1Phone=*99#\r\netSIM2Phone=*97#\r\n";
+  // The panel's own value for the first key, another one for the second; a file the program
+  // saved also carries the window's option, off, which the command line overrides.
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      << "[Connect]\r\nWriteChangedOnly=0\r\n[formGPRS]\r\netSIM1Phone=*99#\r\netSIM2Phone=*97#\r\n";
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunCli({"--port", port, "write", "formGPRS", "--load", file, "--changed-only"}), 0);
   const std::string said = ::testing::internal::GetCapturedStderr();
