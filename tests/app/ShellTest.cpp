@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "base/Cp1251.h"
 #include "sim/VirtualPanel.h"
@@ -69,7 +70,12 @@ TEST_F(ShellFixture, ConnectToTheVirtualPanelEnablesCommandsAndDisconnectRestart
   EXPECT_EQ(shell.Main().StatusBar().Items()[3], "");
   EXPECT_TRUE(shell.Main()["tbtnConnect"].Enabled());
   EXPECT_FALSE(shell.Main()["tbtnRead"].Enabled());
-  const auto lines = panel.ReceivedLines();
+  // The restart is the last line sent; the panel may read it a moment after the port closed.
+  auto lines = panel.ReceivedLines();
+  for (int i = 0; i < 400 && (lines.empty() || lines.back() != "+rb"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    lines = panel.ReceivedLines();
+  }
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "+rb");
 }
