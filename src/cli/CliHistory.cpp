@@ -72,8 +72,8 @@ int RunHistory(const TCliConnection& connection, const THistoryRequest& request)
     return status;
   }
   // The channels' names in the delivery texts are the panel's own.
-  if (const TPageEntry* ways = shell.Catalogue().Find("formWays"); ways && ways->kind) {
-    shell.ShowPage("formWays");
+  if (const TPageEntry& ways = shell.Catalogue().Entry(TPageId::Ways); ways.kind) {
+    shell.ShowPage(ways.name);
     shell.ReadPage();
     cli.WaitIdle();
   }
