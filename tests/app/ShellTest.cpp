@@ -174,7 +174,11 @@ TEST_F(ShellFixture, FailedConnectLeavesNoVersionInTheStatusBar) {
   const std::string device = panel.Start();
   Program program(Folder());
   TShell& shell = program.shell;
-  bool shown = false;
+  bool shown = false, versionShown = false;
+  // The version and the connection's end may come in one drain: watch every change of the bar.
+  shell.Main().StatusBar().AddListener([&](const TControl& bar) {
+    if (bar.Items().size() > 2 && bar.Items()[2] == "09.000.018") versionShown = true;
+  });
   program.view.modal = [&](TForm& form) {
     if (&form == &shell.ConnectDialog()) {
       shell.ConnectDialog().Ports().SetText(device);
@@ -185,11 +189,11 @@ TEST_F(ShellFixture, FailedConnectLeavesNoVersionInTheStatusBar) {
       shown = shell.Splash()["Panel2"].Text() == W("ОШИБКА при проверки версии!");
       usleep(10000);
     }
-    EXPECT_EQ(shell.Main().StatusBar().Items()[2], "09.000.018");
     return int(TForm::mrCancel);
   };
   shell.Connect();
   EXPECT_TRUE(shown);
+  EXPECT_TRUE(versionShown);
   EXPECT_FALSE(shell.Connected());
   EXPECT_EQ(Cp1251ToUtf8(shell.Main().StatusBar().Items()[2]), "Версия прошивки:");
   EXPECT_EQ(shell.Main().StatusBar().Items()[3], "");
