@@ -102,6 +102,10 @@ void TPageRun::Remember(const std::string& writeCommand) {
   if (const auto write = SplitWrite(writeCommand)) device_.RememberPanelValue(write->first, write->second);
 }
 
+void TPageRun::Forget(const std::string& writeCommand) {
+  if (const auto write = SplitWrite(writeCommand)) device_.ForgetPanelValue(write->first);
+}
+
 void TPageRun::Pending(const TControl& status) { device_.Out().PostColor(status, clWindowText); }
 
 void TPageRun::Succeeded(const TControl& status) {

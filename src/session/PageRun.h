@@ -52,6 +52,9 @@ class TPageRun {
   // A hand-written read tells what the panel holds, in the form its write sends ("+AN=2"), so
   // that a write of only what changed can leave that write out. Table rows do it themselves.
   void Remember(const std::string& writeCommand);
+  // What the panel holds for a write command ("+AN=", with or without a value) is no longer
+  // known: a read of it that failed, or one whose value could not be taken whole.
+  void Forget(const std::string& writeCommand);
   void Pending(const TControl& status);
   void Succeeded(const TControl& status);
   // command: what was sent, without its value. Records the parameter as failed.
