@@ -142,6 +142,23 @@ TEST_F(ChangedOnlyTest, EveryBuiltPageLeavesOutWhatItHasJustWritten) {
   }
 }
 
+TEST_F(ChangedOnlyTest, EveryBuiltPageLeavesOutWhatItHasJustRead) {
+  shell().SetChangedOnly(true);
+  for (TPageId id : shell().Catalogue().writeAll) {
+    const TPageEntry& entry = shell().Catalogue().Entry(id);
+    if (!entry.kind) continue;
+    cli->Disconnect();
+    ASSERT_FALSE(cli->Connect().has_value());
+    shell().ShowPage(entry.name);
+    Run(false);
+    EXPECT_TRUE(shell().Failures().empty()) << entry.name;
+    std::vector<std::string> writes = Write();
+    // The GPRS page fills the panel's empty login and password with its defaults.
+    std::erase_if(writes, [](const std::string& w) { return w.rfind("+GU", 0) == 0 || w.rfind("+GP", 0) == 0; });
+    EXPECT_EQ(writes, std::vector<std::string>{}) << entry.name;
+  }
+}
+
 TEST(ChangedOnlyTool, WriteReadsFirstAndSendsOnlyWhatDiffers) {
   sim::TPanelOptions options;
   options.lineRate = 0;
