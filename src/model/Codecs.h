@@ -36,6 +36,9 @@ class TCodec {
   // What a write shows in the field before sending, when the field holds what the panel must
   // not get (empty, out of range): its default or a clamped value. Nothing: send as it is.
   virtual std::optional<std::string> Fill(const TFieldState&) const { return std::nullopt; }
+  // What the panel holds after this reply, in the form its write sends; nothing when the reply
+  // does not tell that whole. By default the reply itself.
+  virtual std::optional<std::string> Held(std::string_view reply) const { return std::string(reply); }
 
  protected:
   // What Fill gives for a field whose write sends it normalised: the normalised text, shown

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/Cp1251.h"
+#include "base/ValueHelpers.h"
 #include "link/Modem.h"
 #include "session/OutArray.h"
 
@@ -106,6 +107,13 @@ void TPageRun::Forget(const std::string& writeCommand) {
   if (const auto write = SplitWrite(writeCommand)) device_.ForgetPanelValue(write->first);
 }
 
+void TPageRun::RememberReported(const std::string& writeCommand, std::string_view reply) {
+  const auto write = SplitWrite(writeCommand);
+  if (!write) return;
+  if (write->second == TrimBlanks(reply)) device_.RememberPanelValue(write->first, write->second);
+  else device_.ForgetPanelValue(write->first);
+}
+
 void TPageRun::Pending(const TControl& status) { device_.Out().PostColor(status, clWindowText); }
 
 void TPageRun::Succeeded(const TControl& status) {
@@ -196,7 +204,8 @@ bool TPageRun::Read(const TParam& param) {
   }
   device_.Out().PostText(*param.field, *shown);
   Succeeded(status);
-  if (!param.write.empty()) device_.RememberPanelValue(param.write, result.value);
+  if (!param.write.empty())
+    if (const auto held = param.codec->Held(result.value)) device_.RememberPanelValue(param.write, *held);
   return true;
 }
 
