@@ -58,6 +58,11 @@ std::optional<TCodeSlot> ParseCodeRecord(std::string_view value) {
   return slot;
 }
 
+bool RecordTakenWhole(std::string_view value, const TCodeSlot& slot) {
+  const std::string trimmed = TrimBlanks(value);
+  return trimmed.size() == 8 && trimmed.substr(0, 4) + trimmed.substr(5) == CodeRecord(slot);
+}
+
 bool BlockingSupported(const TPanelIdentity& panel) {
   if (panel.family == 101) return true;
   return panel.family == 9 && (panel.variant == 3 || panel.variant == 5) && panel.build >= 2 && panel.build <= 999;

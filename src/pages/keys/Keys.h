@@ -41,6 +41,9 @@ bool CodesClash(const TCodeSlots& slots, std::string_view master);
 std::string CodeRecord(const TCodeSlot& slot);
 // A slot as the panel reports it: "CCCC MMF"; nothing when the value is not one.
 std::optional<TCodeSlot> ParseCodeRecord(std::string_view value);
+// Whether a reported record is exactly the slot's record, its unused fifth character aside: then
+// writing the slot back sends what the panel holds.
+bool RecordTakenWhole(std::string_view value, const TCodeSlot& slot);
 
 // Panels that have the keypad blocking.
 bool BlockingSupported(const TPanelIdentity& panel);

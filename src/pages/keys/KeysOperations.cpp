@@ -11,8 +11,15 @@ namespace {
 
 constexpr TQuery kStyle = TQuery::Query("OK", 4500, 3);
 
+// The write commands, for the write itself and for a read that tells what the panel holds.
+std::string CountCommand(int used) { return "+k=" + HexText(used, 1); }
+std::string SlotCommand(int index, const TCodeSlot& slot) { return "+k" + HexText(index, 1) + "=" + CodeRecord(slot); }
+std::string MasterCommand(const std::string& code) { return "+fmw=" + code; }
+std::string BlockingCommand(long seconds) { return "+Tb=" + HexText(seconds, 4); }
+
 void ReadBlocking(TPageRun& run, const TformKeys& page) {
   if (!BlockingSupported(run.Device().Identity()) || run.Stopped()) return;
+  run.Forget(BlockingCommand(0));
   run.Pending(page.LIgnore1);
   const TExchange reply = run.Exchange("+Tb", kStyle);
   // -1: no number of seconds came back.
@@ -28,10 +35,19 @@ void ReadBlocking(TPageRun& run, const TformKeys& page) {
   } else {
     run.Succeeded(page.LIgnore1);
     run.Succeeded(page.LIgnore2);
+    run.RememberReported(BlockingCommand(seconds), reply.value);
   }
 }
 
-// The codes as the panel holds them; nothing when a step failed (recorded).
+// Nothing is known any more of what the panel holds for the code writes.
+void ForgetCodes(TPageRun& run) {
+  run.Forget(CountCommand(0));
+  run.Forget(MasterCommand({}));
+  for (int i = 0; i < kCodeSlots; ++i) run.Forget(SlotCommand(i, {}));
+}
+
+// The codes as the panel holds them; nothing when a step failed (recorded). The code writes
+// whose values the replies told whole are remembered.
 std::optional<std::pair<std::string, TCodeSlots>> ReadCodeSlots(TPageRun& run, const TformKeys& page) {
   const TExchange count = run.Exchange("+k", kStyle);
   if (!count.Ok()) {
@@ -51,6 +67,8 @@ std::optional<std::pair<std::string, TCodeSlots>> ReadCodeSlots(TPageRun& run, c
     run.Failed(page.Label1, "+fmr", master.Ok() ? TOutcome::Unreadable : master.outcome);
     return std::nullopt;
   }
+  run.RememberReported(CountCommand(static_cast<int>(*used)), count.value);
+  run.RememberReported(MasterCommand(masterCode), master.value);
   TCodeSlots slots;
   for (int i = 0; i < *used; ++i) {
     if (run.Stopped()) return std::nullopt;
@@ -62,6 +80,7 @@ std::optional<std::pair<std::string, TCodeSlots>> ReadCodeSlots(TPageRun& run, c
       return std::nullopt;
     }
     slots[static_cast<std::size_t>(i)] = *slot;
+    if (RecordTakenWhole(reply.value, *slot)) run.Remember(SlotCommand(i, *slot));
   }
   return std::pair{masterCode, slots};
 }
@@ -79,9 +98,13 @@ void ReadCodes(TDevZorvan& device, const TPage& p) {
   const TformKeys& page = PageOf<TformKeys>(p);
   RunPageSteps(device, page, "Ошибка при чтении кодов!", [&](TPageRun& run) {
     if (run.Stopped()) return;
+    ForgetCodes(run);
     if (const auto codes = ReadCodeSlots(run, page)) {
       run.Show(page.meMCode, codes->first);
       ShowSlots(run, page, codes->second);
+    } else {
+      // Nothing of the codes is shown: nothing of them counts as known.
+      ForgetCodes(run);
     }
     ReadBlocking(run, page);
   });
@@ -120,7 +143,7 @@ void WriteBlocking(TPageRun& run, const TformKeys& page) {
     if (seconds > 0xFFFF) seconds = 0xFFFF;
     run.Show(page.IgnoreEdit, std::to_string(seconds));
   }
-  const std::string command = "+Tb=" + HexText(seconds, 4);
+  const std::string command = BlockingCommand(seconds);
   run.Pending(page.LIgnore1);
   const TExchange reply = run.Exchange(command, kStyle);
   if (reply.Ok()) {
@@ -146,14 +169,16 @@ bool WriteCodeSlots(TPageRun& run, const TformKeys& page, TCodeSlots slots) {
   const int used = TidyCodeSlots(slots);
   ShowSlots(run, page, slots);
   if (run.Stopped()) return true;
-  const std::string count = "+k=" + HexText(used, 1);
+  const std::string count = CountCommand(used);
   const TExchange counted = run.Exchange(count, kStyle);
   if (!counted.Ok()) run.Failed(page.GroupBox1, count, counted.outcome);
   else run.Written(page.GroupBox1, count);
-  const std::string masterCommand = "+fmw=" + master;
+  // Slots past the count are not written: whether the panel keeps them is not known.
+  for (int i = used; i < kCodeSlots; ++i) run.Forget(SlotCommand(i, {}));
+  const std::string masterCommand = MasterCommand(master);
   if (run.Step(page.Label1, masterCommand, kStyle, masterCommand).Ok()) {
     for (int i = 0; i < used && !run.Stopped(); ++i) {
-      const std::string command = "+k" + HexText(i, 1) + "=" + CodeRecord(slots[static_cast<std::size_t>(i)]);
+      const std::string command = SlotCommand(i, slots[static_cast<std::size_t>(i)]);
       const TExchange reply = run.Exchange(command, kStyle);
       if (!reply.Ok()) {
         run.Failed(page.GroupBox1, command, reply.outcome);
