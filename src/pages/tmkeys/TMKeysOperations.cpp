@@ -23,11 +23,20 @@ const TReaderCodec kReader;
 // "+Ti": the item index in two decimal digits.
 const TItemIndexCodec kIndicator{7, 1, 0, 2};
 
+// The key list's write commands, for the write itself and for a read that tells what the panel holds.
+std::string CountCommand(std::size_t keys) { return "+rt=" + HexText(static_cast<long>(keys), 2); }
+std::string KeyCommand(std::size_t index, const TTouchKey& key) {
+  return "+Tk" + HexText(static_cast<long>(index), 2) + "=" + TouchKeyRecord(key);
+}
+
 void ReadTouchKeys(TDevZorvan& device, const TPage& p) {
   const TformTMKeys& page = PageOf<TformTMKeys>(p);
   RunPageSteps(device, page, "Ошибка при чтении ключей Touch Memory!", [&](TPageRun& run) {
     run.ReadTable();
     if (run.Stopped()) return;
+    // Until the replies tell it, what the panel holds for the list's writes is not known.
+    run.Forget(CountCommand(0));
+    for (std::size_t i = 0; i < kMaxTouchKeys; ++i) run.Forget(KeyCommand(i, {}));
     const TExchange count = run.Exchange("+rt", TQuery::QueryValue);
     const auto keys = count.Ok() ? ParseHex(TrimBlanks(count.value)) : std::nullopt;
     if (!keys || *keys < 0) {
@@ -36,6 +45,7 @@ void ReadTouchKeys(TDevZorvan& device, const TPage& p) {
     }
     // The list has sixteen rows; a larger count is more than the page can show.
     if (*keys > kMaxTouchKeys) run.Failed(page.KeyGrid, "+rt", TOutcome::Unreadable);
+    else run.RememberReported(CountCommand(static_cast<std::size_t>(*keys)), count.value);
     const int shown = static_cast<int>(std::min<long>(*keys, kMaxTouchKeys));
     std::vector<std::optional<TTouchKey>> read;
     for (int i = 0; i < shown && !run.Stopped(); ++i) {
@@ -43,6 +53,7 @@ void ReadTouchKeys(TDevZorvan& device, const TPage& p) {
       const TExchange reply = run.Exchange(command, TQuery::QueryValue);
       auto key = reply.Ok() ? ParseTouchKeyRecord(reply.value) : std::nullopt;
       if (!key) run.Failed(page.KeyGrid, command, reply.Ok() ? TOutcome::Unreadable : reply.outcome);
+      else run.RememberReported(KeyCommand(static_cast<std::size_t>(i), *key), reply.value);
       read.push_back(std::move(key));
     }
     // A key that could not be read keeps its row; the list ends where the panel's does.
@@ -76,10 +87,12 @@ void WriteTouchKeys(TDevZorvan& device, const TPage& p) {
     };
     for (std::size_t row = 1; row <= kMaxTouchKeys && !cell(row, 1).empty(); ++row)
       keys.push_back({cell(row, 1), cell(row, 2), cell(row, 3) == W("ДА")});
-    const std::string count = "+rt=" + HexText(static_cast<long>(keys.size()), 2);
+    const std::string count = CountCommand(keys.size());
     if (!run.Step(page.KeyGrid, count, TQuery::WriteParam, count).Ok()) return;
+    // Records past the count are not written: whether the panel keeps them is not known.
+    for (std::size_t i = keys.size(); i < kMaxTouchKeys; ++i) run.Forget(KeyCommand(i, {}));
     for (std::size_t i = 0; i < keys.size() && !run.Stopped(); ++i) {
-      const std::string command = "+Tk" + HexText(static_cast<long>(i), 2) + "=" + TouchKeyRecord(keys[i]);
+      const std::string command = KeyCommand(i, keys[i]);
       const TExchange reply = run.Exchange(command, TQuery::WriteParam);
       if (reply.Ok()) run.Written(page.KeyGrid, command);
       else run.Failed(page.KeyGrid, command, reply.outcome);

@@ -2,7 +2,10 @@
 // the "KEYS" section of settings files and the exchange with the virtual panel.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/Cp1251.h"
+#include "link/Clock.h"
 #include "pages/tmkeys/TMKeys.h"
 #include "tests/pages/PageRig.h"
 
@@ -374,6 +377,61 @@ TEST(TouchKeysOnPanel, WriteTidiesReadShowsAndTheReaderFillsTheOpenDialog) {
   rig.panel.Parameters().SetValue("h", "1111111111111111");
   rig.Run([&] { page.dialog.Button1.Click(); });
   EXPECT_EQ(page.dialog.etKey.Text(), "00000A1B2C3D4E5F");
+}
+
+// Write only what changed, after a read of two keys: each key record goes only when the read
+// told it whole and the page changed it; a read that failed leaves what it concerns to be sent.
+TEST(TouchKeysOnPanel, AfterAReadOnlyWhatTheReadDidNotTellIsSent) {
+  struct TCase {
+    const char* what;
+    std::function<void(TformTMKeys&)> change;
+    sim::TFault fault;     // during the read, when it has a command
+    const char* command;   // answered oddly during the read, when set
+    const char* reply;
+    std::vector<std::string> sent;
+  };
+  const std::vector<std::string> wholeList{"+rt=02", "+Tk00=1000000000000001 010", "+Tk01=2000000000000002 031"};
+  const TCase cases[] = {
+      {"nothing changed", nullptr, {}, nullptr, nullptr, {}},
+      {"the second key's duress",
+       [](TformTMKeys& page) { page.SetKey(2, Key("2000000000000002", "1,2")); }, {}, nullptr, nullptr,
+       {"+Tk01=2000000000000002 030"}},
+      {"a third key", [](TformTMKeys& page) { page.SetKey(3, Key("3000000000000003", "2")); }, {}, nullptr, nullptr,
+       {"+rt=03", "+Tk02=3000000000000003 020"}},
+      {"the second key's read fails", nullptr, {sim::TFaultKind::Garbage, "+Tk01", -1}, nullptr, nullptr,
+       {"+Tk01=2000000000000002 031"}},
+      {"the count's read fails", nullptr, {sim::TFaultKind::Err, "+rt", -1}, nullptr, nullptr, wholeList},
+      // The page keeps six partitions; the panel holds a bit beyond them.
+      {"a mask beyond six partitions", nullptr, {}, "Tk01", "2000000000000002 431", {"+Tk01=2000000000000002 031"}},
+      {"the count in one digit", nullptr, {}, "rt", "2", {"+rt=02"}},
+  };
+  for (const TCase& c : cases) {
+    TPageRig rig;
+    ASSERT_TRUE(rig.Connect());
+    TformTMKeys& page = Page(rig.shell);
+    page.keyPartitions = [] { return kAll; };
+    rig.Preset("+rt=02");
+    rig.Preset("+Tk00=1000000000000001 010");
+    rig.Preset("+Tk01=2000000000000002 031");
+    rig.shell.SetChangedOnly(true);
+    // What a first read knew must not outlive a second one that did not tell it.
+    rig.ReadPage("formTMKeys");
+    ASSERT_TRUE(rig.shell.Failures().empty()) << c.what;
+    TScopedTimeScale fast(0.02);
+    if (c.command) {
+      const std::string reply = c.reply;
+      rig.panel.Parameters().Override(c.command, [reply](const sim::TCommand& command) {
+        return command.write ? sim::TAnswer::Ok() : sim::TAnswer::Ok(reply);
+      });
+    }
+    if (!c.fault.command.empty()) rig.panel.AddFault(c.fault);
+    rig.ReadPage("formTMKeys");
+    rig.panel.ClearFaults();
+    if (c.change) c.change(page);
+    const std::size_t mark = rig.Mark();
+    rig.WritePage("formTMKeys");
+    EXPECT_EQ(rig.SentSince(mark), c.sent) << c.what;
+  }
 }
 
 }  // namespace
