@@ -61,6 +61,14 @@ class TImeiCodec : public TCodec {
     return value.find("01") != std::string::npos ? "true" : "false";
   }
   std::optional<std::string> Encode(const TFieldState& field) const override { return field.checked ? "1" : "0"; }
+  // Only the panel's two plain answers say what a write of the box would send.
+  std::optional<std::string> Held(std::string_view reply) const override {
+    const std::string value = TrimBlanks(reply);
+    if (value != "00" && value != "01") return std::nullopt;
+    TFieldState box;
+    box.checked = value == "01";
+    return Encode(box);
+  }
 };
 
 const TObjectNumberCodec kObjectNumber;

@@ -228,6 +228,55 @@ TEST(CommonOnPanel, ALineLostDuringAWriteNamesWhatHadBeenWritten) {
 
 }
 
+// Write only what changed, after a read: the IMEI ident box goes only when the panel's answer
+// told it whole ("00" or "01") and the page changed it.
+TEST(CommonOnPanel, AfterAReadOnlyTheChangedSettingIsSent) {
+  struct TCase {
+    const char* what;
+    const char* field;  // checked or given the text, when set
+    const char* text;
+    sim::TFault fault;  // during the second read, when it has a command
+    const char* reply;  // the panel's odd answer to "+P2" from the second read on, when set
+    std::vector<std::string> sent;
+  };
+  const TCase cases[] = {
+      {"nothing changed", nullptr, nullptr, {}, nullptr, {}},
+      {"the IMEI ident box", "ChIMEI", nullptr, {}, nullptr, {"+P2=1"}},
+      {"the object number", "etO", "7", {}, nullptr, {"+o=0007"}},
+      {"the box's read fails", nullptr, nullptr, {sim::TFaultKind::Garbage, "+P2", -1}, nullptr, {"+P2=0"}},
+      // Answers that are not the panel's plain ones: shown checked ("01" in it) and unchecked,
+      // yet neither is what the box's write would set.
+      {"an odd answer shown checked", nullptr, nullptr, {}, "0001", {"+P2=1"}},
+      {"an odd answer shown unchecked", nullptr, nullptr, {}, "02", {"+P2=0"}},
+  };
+  for (const TCase& c : cases) {
+    Rig rig;
+    ASSERT_TRUE(rig.Connect());
+    rig.shell.SetChangedOnly(true);
+    // What a first read knew must not outlive a second one that did not tell it.
+    rig.Run([&] { rig.shell.ReadPage(); });
+    ASSERT_TRUE(rig.shell.Failures().empty()) << c.what;
+    TScopedTimeScale fast(0.02);
+    if (c.reply) {
+      const std::string reply = c.reply;
+      rig.panel.Parameters().Override("P2", [reply](const sim::TCommand& command) {
+        return command.write ? sim::TAnswer::Ok() : sim::TAnswer::Ok(reply);
+      });
+    }
+    if (!c.fault.command.empty()) rig.panel.AddFault(c.fault);
+    rig.Run([&] { rig.shell.ReadPage(); });
+    rig.panel.ClearFaults();
+    if (c.text) rig[c.field].SetText(c.text);
+    else if (c.field) rig[c.field].SetChecked(true);
+    const std::size_t mark = rig.Mark();
+    rig.Run([&] { rig.shell.WritePage(); });
+    std::vector<std::string> writes;
+    for (const std::string& line : rig.SentSince(mark))
+      if (line.find('=') != std::string::npos) writes.push_back(line);
+    EXPECT_EQ(writes, c.sent) << c.what;
+  }
+}
+
 TEST(CommonOnPanel, ADisconnectAfterAWriteSaysNothing) {
   Rig rig;
   rig.shell.Connect();
