@@ -84,6 +84,13 @@ struct TPageRig {
   std::size_t Mark() const { return panel.ReceivedLines().size(); }
   // Writes one command to the panel's own store, as if it had been configured before.
   void Preset(const std::string& line) { panel.Parameters().Answer(line); }
+  // From now on the panel answers a read of the command ("k1") with the reply and takes every
+  // write of it without keeping it: an odd panel.
+  void AnswerReads(const std::string& command, std::string reply) {
+    panel.Parameters().Override(command, [reply = std::move(reply)](const sim::TCommand& c) {
+      return c.write ? sim::TAnswer::Ok() : sim::TAnswer::Ok(reply);
+    });
+  }
 
   std::filesystem::path dir;
   sim::TVirtualPanel panel;

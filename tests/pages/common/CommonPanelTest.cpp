@@ -258,10 +258,7 @@ TEST(CommonOnPanel, AfterAReadOnlyTheChangedSettingIsSent) {
     ASSERT_TRUE(rig.shell.Failures().empty()) << c.what;
     TScopedTimeScale fast(0.02);
     if (c.reply) {
-      const std::string reply = c.reply;
-      rig.panel.Parameters().Override("P2", [reply](const sim::TCommand& command) {
-        return command.write ? sim::TAnswer::Ok() : sim::TAnswer::Ok(reply);
-      });
+      rig.AnswerReads("P2", c.reply);
     }
     if (!c.fault.command.empty()) rig.panel.AddFault(c.fault);
     rig.Run([&] { rig.shell.ReadPage(); });

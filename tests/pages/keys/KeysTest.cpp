@@ -409,10 +409,7 @@ TEST(CodesOnPanel, AfterAReadThatDidNotTellTheValueItIsSent) {
     ASSERT_EQ(rig.Writes(mark), std::vector<std::string>{}) << c.what;
     TScopedTimeScale fast(0.02);
     if (c.command) {
-      const std::string reply = c.reply;
-      rig.panel.Parameters().Override(c.command, [reply](const sim::TCommand& command) {
-        return command.write ? sim::TAnswer::Ok() : sim::TAnswer::Ok(reply);
-      });
+      rig.AnswerReads(c.command, c.reply);
     } else {
       rig.panel.AddFault(c.fault);
     }

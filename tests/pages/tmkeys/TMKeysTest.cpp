@@ -419,10 +419,7 @@ TEST(TouchKeysOnPanel, AfterAReadOnlyWhatTheReadDidNotTellIsSent) {
     ASSERT_TRUE(rig.shell.Failures().empty()) << c.what;
     TScopedTimeScale fast(0.02);
     if (c.command) {
-      const std::string reply = c.reply;
-      rig.panel.Parameters().Override(c.command, [reply](const sim::TCommand& command) {
-        return command.write ? sim::TAnswer::Ok() : sim::TAnswer::Ok(reply);
-      });
+      rig.AnswerReads(c.command, c.reply);
     }
     if (!c.fault.command.empty()) rig.panel.AddFault(c.fault);
     rig.ReadPage("formTMKeys");
