@@ -82,6 +82,13 @@ struct TPageRig {
     return {lines.begin() + static_cast<long>(std::min(mark, lines.size())), lines.end()};
   }
   std::size_t Mark() const { return panel.ReceivedLines().size(); }
+  // The write commands among them: a write's traffic without the reads of the idle work.
+  std::vector<std::string> WritesSince(std::size_t mark) const {
+    std::vector<std::string> writes;
+    for (const std::string& line : SentSince(mark))
+      if (line.find('=') != std::string::npos) writes.push_back(line);
+    return writes;
+  }
   // Writes one command to the panel's own store, as if it had been configured before.
   void Preset(const std::string& line) { panel.Parameters().Answer(line); }
   // From now on the panel answers a read of the command ("k1") with the reply and takes every

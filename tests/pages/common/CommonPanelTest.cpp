@@ -256,21 +256,18 @@ TEST(CommonOnPanel, AfterAReadOnlyTheChangedSettingIsSent) {
     // What a first read knew must not outlive a second one that did not tell it.
     rig.Run([&] { rig.shell.ReadPage(); });
     ASSERT_TRUE(rig.shell.Failures().empty()) << c.what;
-    TScopedTimeScale fast(0.02);
-    if (c.reply) {
-      rig.AnswerReads("P2", c.reply);
+    {
+      TScopedTimeScale fast(0.02);
+      if (c.reply) rig.AnswerReads("P2", c.reply);
+      if (!c.fault.command.empty()) rig.panel.AddFault(c.fault);
+      rig.Run([&] { rig.shell.ReadPage(); });
+      rig.panel.ClearFaults();
     }
-    if (!c.fault.command.empty()) rig.panel.AddFault(c.fault);
-    rig.Run([&] { rig.shell.ReadPage(); });
-    rig.panel.ClearFaults();
     if (c.text) rig[c.field].SetText(c.text);
     else if (c.field) rig[c.field].SetChecked(true);
     const std::size_t mark = rig.Mark();
     rig.Run([&] { rig.shell.WritePage(); });
-    std::vector<std::string> writes;
-    for (const std::string& line : rig.SentSince(mark))
-      if (line.find('=') != std::string::npos) writes.push_back(line);
-    EXPECT_EQ(writes, c.sent) << c.what;
+    EXPECT_EQ(rig.WritesSince(mark), c.sent) << c.what;
   }
 }
 

@@ -162,13 +162,6 @@ struct TCodesRig : TPageRig {
   void FreeAll() {
     for (int c = 1; c <= kCodeSlots; ++c) Use(c, {}, "0000");
   }
-  // What a write sent, without the reads of the connection's idle work.
-  std::vector<std::string> Writes(std::size_t mark) const {
-    std::vector<std::string> writes;
-    for (const std::string& line : SentSince(mark))
-      if (line.find('=') != std::string::npos) writes.push_back(line);
-    return writes;
-  }
 };
 
 TEST(CodesOnPanel, UsedCodesArePackedAndDuplicatesWrittenOnce) {
@@ -184,7 +177,7 @@ TEST(CodesOnPanel, UsedCodesArePackedAndDuplicatesWrittenOnce) {
   page.IgnoreCheck.SetChecked(false);
   std::size_t mark = rig.Mark();
   rig.WritePage("formKeys");
-  EXPECT_EQ(rig.Writes(mark), (std::vector<std::string>{"+k=3", "+fmw=5311", "+k0=1234030", "+k1=4321041",
+  EXPECT_EQ(rig.WritesSince(mark), (std::vector<std::string>{"+k=3", "+fmw=5311", "+k0=1234030", "+k1=4321041",
                                                          "+k2=0077200", "+Tb=0000"}));
   EXPECT_TRUE(rig.asked.empty());
   EXPECT_TRUE(rig.shell.Failures().empty());
@@ -239,7 +232,7 @@ TEST(CodesOnPanel, AClashAsksTheUserAndWritesNoCode) {
     const std::size_t mark = rig.Mark();
     rig.WritePage("formKeys");
     // The blocking is still written; nothing of the codes is.
-    EXPECT_EQ(rig.Writes(mark), (std::vector<std::string>{"+Tb=003C"})) << c.what;
+    EXPECT_EQ(rig.WritesSince(mark), (std::vector<std::string>{"+Tb=003C"})) << c.what;
     ASSERT_EQ(rig.asked.size(), 1u) << c.what;
     EXPECT_EQ(rig.asked[0], caption + "|" + text) << c.what;
     EXPECT_FALSE(rig.shell.Failures().empty()) << c.what;
@@ -251,7 +244,7 @@ TEST(CodesOnPanel, AClashAsksTheUserAndWritesNoCode) {
   const std::size_t mark = rig.Mark();
   rig.WritePage("formKeys");
   EXPECT_TRUE(rig.asked.empty());
-  EXPECT_EQ(rig.Writes(mark).front(), "+k=A");
+  EXPECT_EQ(rig.WritesSince(mark).front(), "+k=A");
   EXPECT_TRUE(rig.Sent("+k9=4330010"));
 }
 
@@ -264,7 +257,7 @@ TEST(CodesOnPanel, AFreeSecondSlotMovesTheThirdCodeUp) {
   rig.Use(3, {3}, "4321", true);
   const std::size_t mark = rig.Mark();
   rig.WritePage("formKeys");
-  EXPECT_EQ(rig.Writes(mark), (std::vector<std::string>{"+k=2", "+fmw=5311", "+k0=1234030", "+k1=4321041", "+Tb=0000"}));
+  EXPECT_EQ(rig.WritesSince(mark), (std::vector<std::string>{"+k=2", "+fmw=5311", "+k0=1234030", "+k1=4321041", "+Tb=0000"}));
   EXPECT_EQ(rig.page.etCode[2].Text(), "4321");
   EXPECT_TRUE(rig.page.cbRazd[2][3].Checked());
   EXPECT_EQ(rig.page.etCode[3].Text(), "0000");
@@ -283,7 +276,7 @@ TEST(CodesOnPanel, ABoxOfADisabledPartitionCountsAsClear) {
   page.cbRazd[2][2].SetEnabled(false);
   const std::size_t mark = rig.Mark();
   rig.WritePage("formKeys");
-  EXPECT_EQ(rig.Writes(mark), (std::vector<std::string>{"+k=1", "+fmw=5311", "+k0=2222010", "+Tb=0000"}));
+  EXPECT_EQ(rig.WritesSince(mark), (std::vector<std::string>{"+k=1", "+fmw=5311", "+k0=2222010", "+Tb=0000"}));
   EXPECT_FALSE(page.cbRazd[1][2].Checked());
   EXPECT_FALSE(page.cbRazd[2][2].Checked());
   EXPECT_EQ(page.etCode[1].Text(), "2222");
@@ -374,7 +367,7 @@ TEST(CodesOnPanel, AfterAReadOnlyTheChangedCommandIsSent) {
     c.change(rig);
     const std::size_t mark = rig.Mark();
     rig.WritePage("formKeys");
-    EXPECT_EQ(rig.Writes(mark), c.sent) << c.what;
+    EXPECT_EQ(rig.WritesSince(mark), c.sent) << c.what;
     EXPECT_TRUE(rig.shell.Failures().empty()) << c.what;
   }
 }
@@ -406,15 +399,14 @@ TEST(CodesOnPanel, AfterAReadThatDidNotTellTheValueItIsSent) {
     rig.ReadPage("formKeys");
     std::size_t mark = rig.Mark();
     rig.WritePage("formKeys");
-    ASSERT_EQ(rig.Writes(mark), std::vector<std::string>{}) << c.what;
-    TScopedTimeScale fast(0.02);
-    if (c.command) {
-      rig.AnswerReads(c.command, c.reply);
-    } else {
-      rig.panel.AddFault(c.fault);
+    ASSERT_EQ(rig.WritesSince(mark), std::vector<std::string>{}) << c.what;
+    {
+      TScopedTimeScale fast(0.02);
+      if (c.command) rig.AnswerReads(c.command, c.reply);
+      else rig.panel.AddFault(c.fault);
+      rig.ReadPage("formKeys");
+      rig.panel.ClearFaults();
     }
-    rig.ReadPage("formKeys");
-    rig.panel.ClearFaults();
     // A read of the codes that failed shows none of them: the user types back what the panel
     // holds, which the first read knew.
     rig.Use(1, {1}, "5281");
@@ -422,7 +414,7 @@ TEST(CodesOnPanel, AfterAReadThatDidNotTellTheValueItIsSent) {
     rig.page.meMCode.SetText("5311");
     mark = rig.Mark();
     rig.WritePage("formKeys");
-    EXPECT_EQ(rig.Writes(mark), c.sent) << c.what;
+    EXPECT_EQ(rig.WritesSince(mark), c.sent) << c.what;
   }
 }
 

@@ -417,17 +417,17 @@ TEST(TouchKeysOnPanel, AfterAReadOnlyWhatTheReadDidNotTellIsSent) {
     // What a first read knew must not outlive a second one that did not tell it.
     rig.ReadPage("formTMKeys");
     ASSERT_TRUE(rig.shell.Failures().empty()) << c.what;
-    TScopedTimeScale fast(0.02);
-    if (c.command) {
-      rig.AnswerReads(c.command, c.reply);
+    {
+      TScopedTimeScale fast(0.02);
+      if (c.command) rig.AnswerReads(c.command, c.reply);
+      if (!c.fault.command.empty()) rig.panel.AddFault(c.fault);
+      rig.ReadPage("formTMKeys");
+      rig.panel.ClearFaults();
     }
-    if (!c.fault.command.empty()) rig.panel.AddFault(c.fault);
-    rig.ReadPage("formTMKeys");
-    rig.panel.ClearFaults();
     if (c.change) c.change(page);
     const std::size_t mark = rig.Mark();
     rig.WritePage("formTMKeys");
-    EXPECT_EQ(rig.SentSince(mark), c.sent) << c.what;
+    EXPECT_EQ(rig.WritesSince(mark), c.sent) << c.what;
   }
 }
 
