@@ -13,6 +13,15 @@ namespace {
 
 constexpr std::size_t kMaxSmsFileBytes = 1 << 20;
 
+// A line break or another control character inside a text would reach the panel as a command
+// of its own: a text holds none.
+std::string Printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return out;
+}
+
 std::vector<std::string> FileLines(const std::string& bytes) {
   std::vector<std::string> lines;
   std::size_t at = 0;
@@ -36,7 +45,7 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 TSmsEntry ParseSmsLine(std::string_view line) {
-  const std::string clean = SmsPrintable(line);
+  const std::string clean = Printable(line);
   const std::size_t first = clean.find('|');
   const std::size_t second = first == std::string::npos ? std::string::npos : clean.find('|', first + 1);
   if (second != std::string::npos)
@@ -56,13 +65,6 @@ int LastSmsIndex(const TPanelIdentity& panel) {
 }
 
 std::string SmsWriteValue(std::string_view text) { return TrimBlanks(text) + " "; }
-
-std::string SmsPrintable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  return out;
-}
 
 std::vector<std::string> SmsFileProblems(const std::string& bytes) {
   std::vector<std::string> problems;
@@ -171,7 +173,7 @@ void TformSMS::ShowSelectedRow() {
 void TformSMS::ApplyText() {
   const int row = lv1.SelectedRow();
   if (row < 0 || row >= static_cast<int>(lv1.Rows().size())) return;
-  const std::string text = SmsPrintable(JoinedLines(mtext.Lines()));
+  const std::string text = Printable(JoinedLines(mtext.Lines()));
   // The entry of the row's slot number; a row whose number no entry has changes no other slot.
   const auto number = ParseDecimal(TrimBlanks(lbN.Text()));
   int entry = -1;
@@ -209,7 +211,7 @@ void TformSMS::ApplyOutput(const TPageOutput& output) {
   const long long index = output.numbers[0];
   if (index < 0 || index >= kSmsEntries) return;
   TSmsEntry& entry = table_[static_cast<std::size_t>(index)];
-  entry.text = SmsPrintable(output.texts[0]);
+  entry.text = Printable(output.texts[0]);
   lv1.AddRow({entry.number, entry.purpose, entry.text});
 }
 

@@ -33,9 +33,6 @@ std::string SmsFileLine(const TSmsEntry& entry);
 int LastSmsIndex(const TPanelIdentity& panel);
 // What a write sends after "=": the text trimmed, then one space.
 std::string SmsWriteValue(std::string_view text);
-// The text an entry takes from outside (a file line, a panel's reply): every control character
-// becomes a space, since it would reach the panel as a command of its own.
-std::string SmsPrintable(std::string_view text);
 // What keeps an SMS file's entries from being written (cp1251, one text per entry, naming its
 // line): a slot number that is none, a text longer than a slot holds. Empty for a good file.
 std::vector<std::string> SmsFileProblems(const std::string& bytes);

@@ -74,10 +74,9 @@ void ReadSms(TDevZorvan& device, const TPage& p) {
       const std::string text = SmsReplyText(reply.raw);
       device.Out().PostToPage(page.Name(), "read", {text}, {i});
       // A slot holds its text without the blanks around it: the reply comes trimmed and a write
-      // trims. The entry takes the text made printable, which is the panel's only when it had
-      // no control character; a longer text is never sent.
-      if (SmsPrintable(text) == text && text.size() <= static_cast<std::size_t>(kSmsTextLength))
-        run.Remember(SmsWrite(command, text));
+      // trims. A text the entry takes otherwise (a control character shown as a space) is
+      // written again, since its write differs from what the panel holds.
+      run.Remember(SmsWrite(command, text));
     }
   });
 }
