@@ -157,6 +157,9 @@ bool SaveRead(const std::string& path, const TIniFile& read) {
 // holds. A parameter it could not read is simply sent.
 std::optional<int> ReadBeforeWrite(TCliShell& cli, const TPagesRequest& request) {
   TShell& shell = cli.Shell();
+  // On already: a read may learn more for a write of only what changed (the channels page asks
+  // the direction slots after its last direction).
+  shell.SetChangedOnly(true);
   if (request.page == "all") {
     shell.ReadAllPages();
   } else {
