@@ -109,6 +109,22 @@ struct TChangedOnlyCase {
   std::vector<std::string> sent;
 };
 
+// Before a read: the panel answers a read of `name` ("CA") with `value`, whatever it holds.
+inline std::function<void(TPageRig&)> Answering(std::string name, std::string value) {
+  return [=](TPageRig& rig) {
+    rig.panel.Parameters().Override(name, [value](const sim::TCommand&) { return sim::TAnswer::Ok(value); });
+  };
+}
+
+// Before a read: a read of the page that learns what the panel holds, and from then on the
+// panel refuses the line ("+CA").
+inline std::function<void(TPageRig&)> RefusedAfterARead(std::string page, std::string line) {
+  return [=](TPageRig& rig) {
+    rig.ReadPage(page);
+    rig.panel.AddFault({sim::TFaultKind::Err, line, -1});
+  };
+}
+
 // On a connection of its own: the panel is prepared, the page read with faults as prepared,
 // the faults cleared, the edit made and the page written with only what changed; gives the
 // write commands sent.

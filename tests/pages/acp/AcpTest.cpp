@@ -12,6 +12,8 @@ namespace zorvan {
 namespace {
 
 using test::Logged;
+using test::Answering;
+using test::RefusedAfterARead;
 using test::TChangedOnlyCase;
 using test::TPageRig;
 using S = TDetectorState;
@@ -226,13 +228,6 @@ TEST(LoopsOnPanel, LiveValuesMoveTheMarkersWhileThePageIsShown) {
 
 TEST(LoopsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
   TScopedTimeScale fast(0.02);
-  // A read that knows the panel's values, then one that the panel refuses this line.
-  auto refuseSecondRead = [](const char* line) {
-    return [=](TPageRig& rig) {
-      rig.ReadPage("formACP");
-      rig.panel.AddFault({sim::TFaultKind::Err, line, -1});
-    };
-  };
   const TChangedOnlyCase cases[] = {
       {"a threshold", nullptr, [](TPageSet& p) { p.Get<TformACP>()->etZAM2n[2].SetText("3,5"); }, {"+t12=165"}},
       {"a rating", nullptr, [](TPageSet& p) { p.Get<TformACP>()->etNomZone2[3].SetText("6"); },
@@ -240,16 +235,13 @@ TEST(LoopsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
       {"the loop type", nullptr, [](TPageSet& p) { p.Get<TformACP>()->rzt1.SetChecked(true); }, {"+T=1"}},
       // 194 shows as 2,99 kOhm, which is 193: what the page shows is sent, the panel has another.
       {"a threshold its text rounds", [](TPageRig& rig) { rig.Preset("+t12=194"); }, nullptr, {"+t12=193"}},
-      {"a loop type the page does not know",
-       [](TPageRig& rig) {
-         rig.panel.Parameters().Override("T", [](const sim::TCommand&) { return sim::TAnswer::Ok("2"); });
-       },
-       nullptr, {"+T=0"}},
+      {"a loop type the page does not know", Answering("T", "2"), nullptr, {"+T=0"}},
       // A read that failed forgets what the one before it knew: the fields it cleared, set
       // back to what the panel holds, are sent.
-      {"thresholds not read", refuseSecondRead("+t1"), [](TPageSet& p) { p.Get<TformACP>()->etZAM2n[2].SetText("3,16"); },
+      {"thresholds not read", RefusedAfterARead("formACP", "+t1"),
+       [](TPageSet& p) { p.Get<TformACP>()->etZAM2n[2].SetText("3,16"); },
        {"+t10=7AB", "+t11=7AB", "+t12=182", "+t13=7AB", "+t14=7AB"}},
-      {"ratings not read", refuseSecondRead("+M"),
+      {"ratings not read", RefusedAfterARead("formACP", "+M"),
        [](TPageSet& p) {
          for (int n = 1; n <= 3; ++n) {
            p.Get<TformACP>()->etNomZone1[n].SetText("8");
@@ -257,7 +249,7 @@ TEST(LoopsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
          }
        },
        {"+M=08050A08050A08050AFF"}},
-      {"loop type not read", refuseSecondRead("+T"), nullptr, {"+T=0"}},
+      {"loop type not read", RefusedAfterARead("formACP", "+T"), nullptr, {"+T=0"}},
   };
   for (const TChangedOnlyCase& c : cases) EXPECT_EQ(test::WriteChangedAfterRead("formACP", c), c.sent) << c.what;
 }

@@ -11,6 +11,8 @@
 namespace zorvan {
 namespace {
 
+using test::Answering;
+using test::RefusedAfterARead;
 using test::TChangedOnlyCase;
 using test::TPageRig;
 
@@ -106,18 +108,6 @@ TEST(PartitionsOnPanel, WhatAWriteSends) {
 
 TEST(PartitionsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
   TScopedTimeScale fast(0.02);
-  auto reply = [](const char* name, const char* value) {
-    return [=](TPageRig& rig) {
-      rig.panel.Parameters().Override(name, [value](const sim::TCommand&) { return sim::TAnswer::Ok(value); });
-    };
-  };
-  // A read that knows the panel's values, then one that the panel refuses this line.
-  auto refuseSecondRead = [](const char* line) {
-    return [=](TPageRig& rig) {
-      rig.ReadPage("formRazd");
-      rig.panel.AddFault({sim::TFaultKind::Err, line, -1});
-    };
-  };
   const TChangedOnlyCase cases[] = {
       {"exit delay of partition 2", nullptr, [](TPageSet& p) { p.Get<TformRazd>()->meIN[2].SetText("010"); },
        {"+p1=11100100A"}},
@@ -131,13 +121,13 @@ TEST(PartitionsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
       {"entry delay of zone 1", nullptr, [](TPageSet& p) { p.Get<TformShleif>()->meTO[1].SetText("031"); },
        {"+z0=001301F"}},
       // Replies that the page shows as what it would write, though the panel said otherwise.
-      {"event limit in one digit", reply("CA", "0"), nullptr, {"+CA=00"}},
-      {"flag digit 2", reply("p", "01101003C 111001000 011000200 011000000 011000000 011000000"), nullptr,
+      {"event limit in one digit", Answering("CA", "0"), nullptr, {"+CA=00"}},
+      {"flag digit 2", Answering("p", "01101003C 111001000 011000200 011000000 011000000 011000000"), nullptr,
        {"+p2=011000000"}},
       // A read that failed forgets what the one before it knew.
-      {"event limit not read", refuseSecondRead("+CA"),
+      {"event limit not read", RefusedAfterARead("formRazd", "+CA"),
        [](TPageSet& p) { p.Get<TformRazd>()->cbWithoutLimit.SetChecked(true); }, {"+CA=00"}},
-      {"partitions not read", refuseSecondRead("+p"),
+      {"partitions not read", RefusedAfterARead("formRazd", "+p"),
        [](TPageSet& p) {
          p.Get<TformRazd>()->cbQuick1[3].SetChecked(true);
          p.Get<TformRazd>()->cbQuick2[3].SetChecked(true);

@@ -13,6 +13,8 @@ namespace zorvan {
 namespace {
 
 using test::Logged;
+using test::Answering;
+using test::RefusedAfterARead;
 using test::TChangedOnlyCase;
 using test::TPageRig;
 
@@ -137,18 +139,6 @@ TEST(ZonesOnPanel, ReadingAFirePartitionMakesFireZones) {
 
 TEST(ZonesOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
   TScopedTimeScale fast(0.02);
-  auto reply = [](const char* name, const char* value) {
-    return [=](TPageRig& rig) {
-      rig.panel.Parameters().Override(name, [value](const sim::TCommand&) { return sim::TAnswer::Ok(value); });
-    };
-  };
-  // A read that knows the panel's values, then one that the panel refuses this line.
-  auto refuseSecondRead = [](const char* line) {
-    return [=](TPageRig& rig) {
-      rig.ReadPage("formShleif");
-      rig.panel.AddFault({sim::TFaultKind::Err, line, -1});
-    };
-  };
   const TChangedOnlyCase cases[] = {
       {"normal state of zone 2", nullptr, [](TPageSet& p) { p.Get<TformShleif>()->cbNorm[2].SetItemIndex(1); },
        {"+z1=1013000"}},
@@ -168,14 +158,15 @@ TEST(ZonesOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
       {"siren of partition 4", nullptr, [](TPageSet& p) { p.Get<TformRazd>()->cbSiren[4].SetChecked(true); },
        {"+p3=011010000"}},
       // Replies that the page shows as what it would write, though the panel said otherwise.
-      {"partition digit 7", reply("z", "0071301E 00013000 00213000 01213000 00313000 00113000"), nullptr,
+      {"partition digit 7", Answering("z", "0071301E 00013000 00213000 01213000 00313000 00113000"), nullptr,
        {"+z0=001301E"}},
-      {"fault code without its leading 1", reply("f", "0380"), nullptr, {"+f=1380"}},
+      {"fault code without its leading 1", Answering("f", "0380"), nullptr, {"+f=1380"}},
       // A read that failed forgets what the one before it knew: the fields it cleared, set
       // back to what the panel holds, are sent.
-      {"zones not read", refuseSecondRead("+z"), [](TPageSet& p) { p.Get<TformShleif>()->cbNorm[2].SetItemIndex(0); },
+      {"zones not read", RefusedAfterARead("formShleif", "+z"),
+       [](TPageSet& p) { p.Get<TformShleif>()->cbNorm[2].SetItemIndex(0); },
        {"+z0=1013000", "+z1=0013000", "+z2=1013000", "+z3=1013000", "+z4=1013000", "+z5=1013000"}},
-      {"fault code not read", refuseSecondRead("+f"),
+      {"fault code not read", RefusedAfterARead("formShleif", "+f"),
        [](TPageSet& p) {
          auto& zones = *p.Get<TformShleif>();
          zones.cbCode.SetItemIndex(zones.CodePosition("380"));
