@@ -157,6 +157,9 @@ TEST(ZonesOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
       // The zone page writes the partitions as well.
       {"siren of partition 4", nullptr, [](TPageSet& p) { p.Get<TformRazd>()->cbSiren[4].SetChecked(true); },
        {"+p3=011010000"}},
+      // And the loop type, which the loop page writes too: what one page's read learnt, the
+      // other's write leaves out.
+      {"loop type", nullptr, [](TPageSet& p) { p.Get<TformACP>()->rzt1.SetChecked(true); }, {"+T=1"}},
       // Replies that the page shows as what it would write, though the panel said otherwise.
       {"partition digit 7", Answering("z", "0071301E 00013000 00213000 01213000 00313000 00113000"), nullptr,
        {"+z0=001301E"}},
@@ -180,6 +183,22 @@ TEST(ZonesOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
       return w.rfind("+k", 0) == 0 || w.rfind("+fmw=", 0) == 0 || w.rfind("+Tb=", 0) == 0;
     });
     EXPECT_EQ(sent, c.sent) << c.what;
+  }
+}
+
+TEST(ZonesOnPanel, TheLoopTypeOneOfItsPagesReadIsLeftOutOfTheOthersWrite) {
+  for (const auto& [read, written] : {std::pair{"formShleif", "formACP"}, std::pair{"formACP", "formShleif"}}) {
+    TPageRig rig;
+    ASSERT_TRUE(rig.Connect());
+    rig.shell.SetChangedOnly(true);
+    rig.ReadPage(read);
+    const std::size_t mark = rig.Mark();
+    rig.WritePage(written);
+    const auto sent = rig.WritesSince(mark);
+    // The write went, with what the read did not cover.
+    EXPECT_FALSE(sent.empty()) << written;
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const std::string& w) { return w.rfind("+T=", 0) == 0; }))
+        << read << " then " << written << ": " << ::testing::PrintToString(sent);
   }
 }
 
