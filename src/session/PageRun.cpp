@@ -106,6 +106,17 @@ void TPageRun::Forget(const std::string& writeCommand) {
   if (const auto write = SplitWrite(writeCommand)) device_.ForgetPanelValue(write->first);
 }
 
+bool TPageRun::RememberIfHeld(const std::string& writeCommand, std::string_view panelValue) {
+  const auto write = SplitWrite(writeCommand);
+  if (!write) return false;
+  if (write->second != panelValue) {
+    device_.ForgetPanelValue(write->first);
+    return false;
+  }
+  device_.RememberPanelValue(write->first, write->second);
+  return true;
+}
+
 void TPageRun::Pending(const TControl& status) { device_.Out().PostColor(status, clWindowText); }
 
 void TPageRun::Succeeded(const TControl& status) {
