@@ -68,11 +68,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench: no field %s on %s\n", field.c_str(), page.c_str());
     return 1;
   }
+  // The option on before the read, as a user has it: a read may then learn more (the channels
+  // page's empty direction slots).
+  shell.SetChangedOnly(true);
   shell.ReadAllPages();
   while (shell.Busy()) shell.Tick(0.05);
   shell.Tick();
   (*target)[field].SetText(first);
-  shell.SetChangedOnly(true);
   const TResult changed = WriteAll(panel, shell);
   (*target)[field].SetText(second);
   shell.SetChangedOnly(false);

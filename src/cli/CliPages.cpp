@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "base/Cp1251.h"
@@ -60,12 +61,14 @@ std::string Joined(const std::vector<std::string>& names) {
 TWriteScope ScopeOf(const TShell& shell, const TIniFile& ini, std::vector<const TPageEntry*>& pages,
                     const std::string& file) {
   TWriteScope scope;
-  std::vector<std::string> leftOut;
+  std::vector<std::string> leftOut, neverKept;
   std::vector<const TPageEntry*> held;
+  const std::vector<TPageId>& kept = shell.Catalogue().save;
   for (const TPageEntry* entry : pages) {
     const TPage& page = *shell.FindPage(entry->name);
     if (!FileHoldsPage(ini, page)) {
-      leftOut.push_back(entry->name);
+      const bool inFiles = std::find(kept.begin(), kept.end(), entry->id) != kept.end();
+      (inFiles ? leftOut : neverKept).push_back(entry->name);
       continue;
     }
     held.push_back(entry);
@@ -80,6 +83,12 @@ TWriteScope ScopeOf(const TShell& shell, const TIniFile& ini, std::vector<const 
   }
   if (!leftOut.empty() && !held.empty())
     Say(file + W(": в файле нет настроек страниц ") + Joined(leftOut) + W("; они не записываются"));
+  for (const std::string& name : neverKept) {
+    if (held.empty()) break;
+    std::string text = name + W(": файл настроек не хранит эту страницу, она не записывается");
+    if (IsOwnFilePage(name)) text += W("; у неё свой файл: write ") + name + " --load <" + W("файл") + ">";
+    Say(text);
+  }
   pages = held;
   return scope;
 }
@@ -157,6 +166,9 @@ bool SaveRead(const std::string& path, const TIniFile& read) {
 // holds. A parameter it could not read is simply sent.
 std::optional<int> ReadBeforeWrite(TCliShell& cli, const TPagesRequest& request) {
   TShell& shell = cli.Shell();
+  // On already: a read may learn more for a write of only what changed (the channels page asks
+  // the direction slots after its last direction).
+  shell.SetChangedOnly(true);
   if (request.page == "all") {
     shell.ReadAllPages();
   } else {

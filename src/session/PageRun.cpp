@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "base/Cp1251.h"
-#include "base/ValueHelpers.h"
 #include "link/Modem.h"
 #include "session/OutArray.h"
 
@@ -107,11 +106,15 @@ void TPageRun::Forget(const std::string& writeCommand) {
   if (const auto write = SplitWrite(writeCommand)) device_.ForgetPanelValue(write->first);
 }
 
-void TPageRun::RememberReported(const std::string& writeCommand, std::string_view reply) {
+bool TPageRun::RememberIfHeld(const std::string& writeCommand, std::string_view panelValue) {
   const auto write = SplitWrite(writeCommand);
-  if (!write) return;
-  if (write->second == TrimBlanks(reply)) device_.RememberPanelValue(write->first, write->second);
-  else device_.ForgetPanelValue(write->first);
+  if (!write) return false;
+  if (write->second != panelValue) {
+    device_.ForgetPanelValue(write->first);
+    return false;
+  }
+  device_.RememberPanelValue(write->first, write->second);
+  return true;
 }
 
 void TPageRun::Pending(const TControl& status) { device_.Out().PostColor(status, clWindowText); }

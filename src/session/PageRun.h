@@ -56,9 +56,9 @@ class TPageRun {
   // What the panel holds for a write command ("+AN=", with or without a value) is no longer
   // known: a read of it that failed, or one whose value could not be taken whole.
   void Forget(const std::string& writeCommand);
-  // Remembers the write command only when its value is the reply itself (blanks at the ends
-  // aside): the panel reported exactly what the write would send. Otherwise nothing is known.
-  void RememberReported(const std::string& writeCommand, std::string_view reply);
+  // Remembers the write when its value is exactly the value the panel replied, and forgets it
+  // otherwise: a reply that only re-encodes to something like it says nothing about that write.
+  bool RememberIfHeld(const std::string& writeCommand, std::string_view panelValue);
   void Pending(const TControl& status);
   void Succeeded(const TControl& status);
   // command: what was sent, without its value. Records the parameter as failed.

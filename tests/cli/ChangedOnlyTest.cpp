@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "base/IniFile.h"
 #include "cli/Cli.h"
 #include "cli/CliShell.h"
 #include "link/Clock.h"
@@ -178,6 +179,27 @@ TEST(ChangedOnlyTool, WriteReadsFirstAndSendsOnlyWhatDiffers) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunCli({"--port", port, "--changed-only", "read", "formGPRS", "--save", file}), 2);
   ::testing::internal::GetCapturedStderr();
+}
+
+TEST(ChangedOnlyTool, TheReadBeforeTheWriteLearnsTheDirectionSlotsAfterTheDirections) {
+  sim::TPanelOptions options;
+  options.lineRate = 0;
+  sim::TVirtualPanel panel(options);
+  const std::string port = panel.Start();
+  const std::string file = ::testing::TempDir() + "zorvan-changed-only-ways.ini";
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(RunCli({"--port", port, "read", "formWays", "--save", file}), 0);
+  {
+    TIniFile ini;
+    ASSERT_TRUE(ini.LoadFromFile(file));
+    ini.WriteString("formWays", "CSDWaitEdit", "45");
+    ASSERT_TRUE(ini.SaveToFile(file));
+  }
+  const std::size_t from = panel.ReceivedLines().size();
+  EXPECT_EQ(RunCli({"--port", port, "write", "formWays", "--load", file, "--changed-only"}), 0);
+  ::testing::internal::GetCapturedStderr();
+  // The empty slots after the last direction are known empty: they are not written again.
+  EXPECT_EQ(WritesSince(panel, from), std::vector<std::string>{"+digt=2D"});
 }
 
 }  // namespace

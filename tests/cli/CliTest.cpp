@@ -183,7 +183,15 @@ TEST(Cli, ReadAllSavesEveryBuiltPageAndWriteAllSendsThemBack) {
                            "cbRazdNum3=2", "meIN1=060", "cb24h2=1"})
     EXPECT_NE(text.str().find(std::string(line) + "\r\n"), std::string::npos) << line;
   const auto before = panel.ReceivedLines().size();
+  ::testing::internal::CaptureStderr();
   ASSERT_EQ(RunCli({"--port", port, "write", "all", "--load", file}), 0);
+  // The SMS texts are not kept in settings files: the tool says so, and where they go instead.
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("formSMS: файл настроек не хранит эту страницу, она не записывается; у неё свой файл: "
+                      "write formSMS --load <файл>"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("в файле нет настроек страниц"), std::string::npos) << said;
   const auto lines = panel.ReceivedLines();
   const std::vector<std::string> sent(lines.begin() + static_cast<long>(before), lines.end());
   for (const char* line : {"+o=0050", "+AA=0C", "+GN1=apn.example", "+y=2D", "+J2=+79001234567", "+t04=306",

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessView.h"
 #include "base/Cp1251.h"
@@ -82,22 +83,15 @@ struct TPageRig {
     return {lines.begin() + static_cast<long>(std::min(mark, lines.size())), lines.end()};
   }
   std::size_t Mark() const { return panel.ReceivedLines().size(); }
-  // The write commands among them: a write's traffic without the reads of the idle work.
+  // The write commands since the mark, with their values; the authorisation is none.
   std::vector<std::string> WritesSince(std::size_t mark) const {
     std::vector<std::string> writes;
     for (const std::string& line : SentSince(mark))
-      if (line.find('=') != std::string::npos) writes.push_back(line);
+      if (line.find('=') != std::string::npos && line.rfind("+id=", 0) != 0) writes.push_back(line);
     return writes;
   }
   // Writes one command to the panel's own store, as if it had been configured before.
   void Preset(const std::string& line) { panel.Parameters().Answer(line); }
-  // From now on the panel answers a read of the command ("k1") with the reply and takes every
-  // write of it without keeping it: an odd panel.
-  void AnswerReads(const std::string& command, std::string reply) {
-    panel.Parameters().Override(command, [reply = std::move(reply)](const sim::TCommand& c) {
-      return c.write ? sim::TAnswer::Ok() : sim::TAnswer::Ok(reply);
-    });
-  }
 
   std::filesystem::path dir;
   sim::TVirtualPanel panel;
@@ -105,5 +99,47 @@ struct TPageRig {
   TShell shell{dir.string() + "/"};
   THeadlessView view{shell};
 };
+
+// A write of only what changed after a read: what the panel is made to hold or answer first,
+// the user's edit, and the write commands that must go (and nothing else).
+struct TChangedOnlyCase {
+  const char* what;
+  std::function<void(TPageRig&)> before;
+  std::function<void(TPageSet&)> change;
+  std::vector<std::string> sent;
+};
+
+// Before a read: the panel answers a read of `name` ("CA") with `value`, whatever it holds.
+inline std::function<void(TPageRig&)> Answering(std::string name, std::string value) {
+  return [=](TPageRig& rig) {
+    rig.panel.Parameters().Override(name, [value](const sim::TCommand&) { return sim::TAnswer::Ok(value); });
+  };
+}
+
+// Before a read: a read of the page that learns what the panel holds, and from then on the
+// panel refuses the line ("+CA").
+inline std::function<void(TPageRig&)> RefusedAfterARead(std::string page, std::string line) {
+  return [=](TPageRig& rig) {
+    rig.ReadPage(page);
+    rig.panel.AddFault({sim::TFaultKind::Err, line, -1});
+  };
+}
+
+// On a connection of its own: the panel is prepared, the page read with faults as prepared,
+// the faults cleared, the edit made and the page written with only what changed; gives the
+// write commands sent.
+inline std::vector<std::string> WriteChangedAfterRead(const std::string& page, const TChangedOnlyCase& c) {
+  TPageRig rig;
+  if (!rig.Connect()) return {"not connected"};
+  rig.shell.SetChangedOnly(true);
+  if (c.before) c.before(rig);
+  rig.ReadPage(page);
+  rig.panel.ClearFaults();
+  if (c.change) c.change(rig.shell.PageSet());
+  const std::size_t mark = rig.Mark();
+  rig.WritePage(page);
+  if (!rig.shell.Failures().empty()) return {"write failed"};
+  return rig.WritesSince(mark);
+}
 
 }  // namespace zorvan::test

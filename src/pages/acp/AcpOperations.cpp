@@ -1,11 +1,14 @@
 // The loop page's panel operations (worker thread): thresholds, resistor ratings, loop type
 // and the live loop values.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "base/Cp1251.h"
 #include "base/ValueHelpers.h"
 #include "pages/acp/Acp.h"
 #include "pages/acp/AcpOperations.h"
+#include "pages/ZoneLayout.h"
 #include "session/OutArray.h"
 #include "session/PageCatalogue.h"
 #include "session/PageRun.h"
@@ -22,6 +25,18 @@ struct TLoopLevels : TPageState {
 
 std::unique_ptr<TPageState> CreateLoopLevels() { return std::make_unique<TLoopLevels>(); }
 
+const char* const kRatingsWrite = "+M=";
+const char* const kLoopTypeWrite = "+T=";
+
+// The write command of threshold k (0..4) of loop n (1..3), without its value.
+std::string ThresholdCommand(int n, int k) { return "+t" + std::to_string(n - 1) + std::to_string(k) + "="; }
+// What the write sends for a threshold's text.
+std::string ThresholdCommandFor(int n, int k, const std::string& text) {
+  return ThresholdCommand(n, k) + HexText(LoopTextToValue(text, false), 3);
+}
+std::string RatingsCommand(const std::array<std::string, 6>& texts) { return kRatingsWrite + EncodeRatings(texts); }
+std::string LoopTypeCommand(bool plain) { return kLoopTypeWrite + std::string(plain ? "1" : "0"); }
+
 void ReadLoops(TDevZorvan& device, const TPage& p) {
   const TformACP& page = PageOf<TformACP>(p);
   RunPageSteps(device, page, "Ошибка при чтении настроек шлейфов!", [&](TPageRun& run) {
@@ -29,6 +44,8 @@ void ReadLoops(TDevZorvan& device, const TPage& p) {
     for (int n = 1; n <= kLoopCount; ++n) {
       if (run.Stopped()) return;
       const std::string command = "+t" + std::to_string(n - 1);
+      // Until a read succeeds what the panel holds is not known.
+      for (int k = 0; k < 5; ++k) run.Forget(ThresholdCommand(n, k));
       const TExchange reply = run.Step(page.RzGroupBox2n[n], command, kLoopQuery, command);
       if (!reply.Ok()) continue;
       const auto v = ParseThresholds(reply.value);
@@ -44,15 +61,23 @@ void ReadLoops(TDevZorvan& device, const TPage& p) {
       for (std::size_t k = 0; k < 5; ++k) run.Show(*security[k], LoopValueToText((*v)[k], false));
       const auto fireTexts = page.FireTexts(n);
       for (std::size_t k = 0; k < 4; ++k) run.Show(*fireTexts[k], LoopValueToText(fire[k], false));
+      // A threshold is known when its shown text writes back the very number the panel gave:
+      // the kilo-ohm text may round it.
+      const std::vector<std::string> numbers = SplitAtSpaces(reply.value);
+      for (std::size_t k = 0; k < 5; ++k)
+        run.RememberIfHeld(ThresholdCommandFor(n, static_cast<int>(k), LoopValueToText((*v)[k], false)), numbers[k]);
     }
     if (run.Stopped()) return;
+    run.Forget(kRatingsWrite);
     const TExchange ratings = run.Step(page.lbResistors, "+M", kLoopQuery, "+M");
     if (ratings.Ok())
-      if (const auto texts = DecodeRatings(ratings.value))
+      if (const auto texts = DecodeRatings(ratings.value)) {
         for (int n = 1; n <= kLoopCount; ++n) {
           run.Show(page.etNomZone1[n], (*texts)[static_cast<std::size_t>(2 * n - 2)]);
           run.Show(page.etNomZone2[n], (*texts)[static_cast<std::size_t>(2 * n - 1)]);
         }
+        run.RememberIfHeld(RatingsCommand(*texts), ratings.value);
+      }
     ReadLoopType(run, page);
   });
 }
@@ -66,9 +91,11 @@ void WriteLoops(TDevZorvan& device, const TPage& p) {
       // The texts are what is written; the sliders only mirror them.
       if (!run.Holds({texts[0], texts[1], texts[2], texts[3], texts[4]}, "+t" + std::to_string(n - 1))) continue;
       for (std::size_t k = 0; k < 5; ++k) {
-        const std::string command = "+t" + std::to_string(n - 1) + std::to_string(k) + "=";
-        const int value = LoopTextToValue(run.Values()[*texts[k]].text, false);
-        if (!run.Step(page.RzGroupBox2n[n], command + HexText(value, 3), kLoopQuery, command).Ok()) break;
+        const int kk = static_cast<int>(k);
+        if (!run.Step(page.RzGroupBox2n[n], ThresholdCommandFor(n, kk, run.Values()[*texts[k]].text), kLoopQuery,
+                      ThresholdCommand(n, kk))
+                 .Ok())
+          break;
       }
     }
     if (run.Stopped()) return;
@@ -79,8 +106,8 @@ void WriteLoops(TDevZorvan& device, const TPage& p) {
     }
     if (run.Holds({&page.etNomZone1[1], &page.etNomZone2[1], &page.etNomZone1[2], &page.etNomZone2[2],
                    &page.etNomZone1[3], &page.etNomZone2[3]},
-                  "+M="))
-      run.Step(page.lbResistors, "+M=" + EncodeRatings(ratings), kLoopQuery, "+M=");
+                  kRatingsWrite))
+      run.Step(page.lbResistors, RatingsCommand(ratings), kLoopQuery, kRatingsWrite);
     WriteLoopType(run, page, run.Values());
   });
 }
@@ -112,6 +139,7 @@ void PollLoopValues(TDevZorvan& device, const TPage& p) {
 
 void ReadLoopType(TPageRun& run, const TformACP& page) {
   if (run.Stopped()) return;
+  run.Forget(kLoopTypeWrite);
   run.Pending(page.lzt0);
   run.Pending(page.lzt1);
   const TExchange reply = run.Exchange("+T", kLoopQuery);
@@ -123,13 +151,15 @@ void ReadLoopType(TPageRun& run, const TformACP& page) {
   run.Succeeded(page.lzt0);
   run.Succeeded(page.lzt1);
   const std::string value = TrimBlanks(reply.value);
-  run.ShowChecked(!value.empty() && value[0] == '1' ? page.rzt1 : page.rzt0, true);
+  const bool plain = !value.empty() && value[0] == '1';
+  run.ShowChecked(plain ? page.rzt1 : page.rzt0, true);
+  run.RememberIfHeld(LoopTypeCommand(plain), value);
 }
 
 void WriteLoopType(TPageRun& run, const TformACP& page, const TPageValues& values) {
-  if (run.Stopped() || !run.Holds({&page.rzt0, &page.rzt1}, "+T=")) return;
-  const bool plain = values[page.rzt1].checked;
-  const bool ok = run.Step(page.lzt0, std::string("+T=") + (plain ? "1" : "0"), TQuery::ReadParam, "+T=").Ok();
+  if (run.Stopped() || !run.Holds({&page.rzt0, &page.rzt1}, kLoopTypeWrite)) return;
+  const bool ok =
+      run.Step(page.lzt0, LoopTypeCommand(values[page.rzt1].checked), TQuery::ReadParam, kLoopTypeWrite).Ok();
   run.Device().Out().PostColor(page.lzt1, ok ? clBlue : clRed);
 }
 

@@ -88,27 +88,75 @@ std::optional<long> DailyEntry(const std::string& reply, std::size_t test) {
   return ParseDecimal(reply.substr(at, 2));
 }
 
+const char* const kTestCount = "+AN";
+const char* const kTestHours = "+AH";
+const char* const kTestMinutes = "+AM";
+const char* const kPowerEvents = "+PO";
+
+std::string Slot(const char* command, std::size_t slot) { return command + std::to_string(slot); }
+std::string WriteOf(const std::string& command, const std::string& value) { return command + "=" + value; }
+
+// The daily tests' writes for the lists' texts once the write has sorted and corrected them
+// (DailyTestsToSend): the count, then each slot's hours and minutes, "no test" slots as 00:00.
+struct TDailyWrites {
+  std::string count;
+  std::array<std::string, 3> hours, minutes;
+};
+
+std::string CountWrite(long tests) { return WriteOf(kTestCount, std::to_string(tests)); }
+std::string HoursWrite(std::size_t slot, long hours) { return WriteOf(Slot(kTestHours, slot), DecimalText(hours, 2)); }
+std::string MinutesWrite(std::size_t slot, long minutes) {
+  return WriteOf(Slot(kTestMinutes, slot), DecimalText(minutes, 2));
+}
+
+TDailyWrites DailyWrites(const std::array<std::string, 3>& sent) {
+  TDailyWrites writes;
+  writes.count = CountWrite(std::count_if(sent.begin(), sent.end(), [](const std::string& t) { return !SaysNoTest(t); }));
+  for (std::size_t k = 0; k < sent.size(); ++k) {
+    const std::optional<std::pair<int, int>> time = SaysNoTest(sent[k]) ? std::nullopt : SplitClock(sent[k], 23, 60);
+    writes.hours[k] = HoursWrite(k, time ? time->first : 0);
+    writes.minutes[k] = MinutesWrite(k, time ? time->second : 0);
+  }
+  return writes;
+}
+
+// A write is remembered only when it is exactly what the panel holds.
+void RememberHeld(TPageRun& run, const std::string& write, const std::string& held) {
+  if (write == held) run.Remember(write);
+}
+
+// The four power flags a write sends: mains loss and restore together, battery fault, battery low.
+std::string PowerEventsValue(bool mains, bool batteryFault, bool batteryLow) {
+  return std::string(mains ? "11" : "00") + (batteryFault ? "1" : "0") + (batteryLow ? "1" : "0");
+}
+
 void ReadDailyTests(TPageRun& run, const TformATests& page) {
   const TControl &lat1 = page.LAT[1], &lat2 = page.LAT[2], &lat3 = page.LAT[3];
-  const TExchange count = run.Exchange("+AN", TQuery::QueryValue);
+  // Until every list has been read whole, nothing of the tests is known: the write sorts them together.
+  run.Forget(CountWrite(0));
+  for (std::size_t k = 0; k < 3; ++k) {
+    run.Forget(HoursWrite(k, 0));
+    run.Forget(MinutesWrite(k, 0));
+  }
+  const TExchange count = run.Exchange(kTestCount, TQuery::QueryValue);
   if (!count.Ok()) {
-    run.Failed(page.Label5, "+AN", count.outcome);
+    run.Failed(page.Label5, kTestCount, count.outcome);
     Red(run, {&lat1, &lat2, &lat3});
     return;
   }
   const auto tests = ParseDecimal(TrimBlanks(count.value));
   if (!tests) {
-    Unreadable(run, page.Label5, "+AN", count.value);
+    Unreadable(run, page.Label5, kTestCount, count.value);
     Red(run, {&lat1, &lat2, &lat3});
     return;
   }
   run.Succeeded(page.Label5);
   if (run.Stopped()) return;
-  const TExchange hours = run.Exchange("+AH", TQuery::QueryValue);
-  if (!hours.Ok()) run.Failed(lat1, "+AH", hours.outcome);
+  const TExchange hours = run.Exchange(kTestHours, TQuery::QueryValue);
+  if (!hours.Ok()) run.Failed(lat1, kTestHours, hours.outcome);
   if (run.Stopped()) return;
-  const TExchange minutes = run.Exchange("+AM", TQuery::QueryValue);
-  if (!minutes.Ok()) run.Failed(lat1, "+AM", minutes.outcome);
+  const TExchange minutes = run.Exchange(kTestMinutes, TQuery::QueryValue);
+  if (!minutes.Ok()) run.Failed(lat1, kTestMinutes, minutes.outcome);
   if (!hours.Ok() || !minutes.Ok()) {
     Red(run, {&lat1, &lat2, &lat3});
     return;
@@ -116,26 +164,44 @@ void ReadDailyTests(TPageRun& run, const TformATests& page) {
   const std::string hourList = TrimBlanks(hours.value), minuteList = TrimBlanks(minutes.value);
   const auto lists = page.Daily();
   const std::size_t configured = static_cast<std::size_t>(std::min(*tests, 3L));
+  std::array<std::string, 3> shown;
+  bool whole = true;
   for (std::size_t k = 0; k < lists.size(); ++k) {
     const TControl& status = page.LAT[static_cast<int>(k) + 1];
     if (k >= configured) {
       run.Show(*lists[k], kFirstItem);
       run.Succeeded(status);
+      shown[k] = W(kNoDailyTest);
       continue;
     }
     const auto h = DailyEntry(hourList, k), m = DailyEntry(minuteList, k);
-    if (!h) Unreadable(run, status, "+AH", hours.value);
-    if (!m) Unreadable(run, status, "+AM", minutes.value);
-    if (!h || !m) continue;
-    run.Show(*lists[k], ListText(ClockText(static_cast<int>(*h), static_cast<int>(*m))));
+    if (!h) Unreadable(run, status, kTestHours, hours.value);
+    if (!m) Unreadable(run, status, kTestMinutes, minutes.value);
+    if (!h || !m) {
+      whole = false;
+      continue;
+    }
+    shown[k] = ClockText(static_cast<int>(*h), static_cast<int>(*m));
+    run.Show(*lists[k], ListText(shown[k]));
     run.Succeeded(status);
+  }
+  if (!whole) return;
+  // What the write would send for the lists as they now show, against what the panel holds:
+  // its count, and each slot's entries, used or not.
+  const TDailyWrites writes = DailyWrites(DailyTestsToSend(shown));
+  RememberHeld(run, writes.count, CountWrite(*tests));
+  for (std::size_t k = 0; k < lists.size(); ++k) {
+    if (const auto h = DailyEntry(hourList, k)) RememberHeld(run, writes.hours[k], HoursWrite(k, *h));
+    if (const auto m = DailyEntry(minuteList, k)) RememberHeld(run, writes.minutes[k], MinutesWrite(k, *m));
   }
 }
 
 void ReadPowerEvents(TPageRun& run, const TformATests& page, bool mains) {
-  const TExchange power = run.Exchange("+PO", TQuery::QueryValue);
+  const std::string write = WriteOf(kPowerEvents, "");
+  run.Forget(write);
+  const TExchange power = run.Exchange(kPowerEvents, TQuery::QueryValue);
   if (!power.Ok()) {
-    run.Failed(page.AKBBreakLabel, "+PO", power.outcome);
+    run.Failed(page.AKBBreakLabel, kPowerEvents, power.outcome);
     Red(run, {&page.AKBLowPowerLabel});
     if (mains) Red(run, {&page.V220Label});
     return;
@@ -143,17 +209,20 @@ void ReadPowerEvents(TPageRun& run, const TformATests& page, bool mains) {
   // First mains loss, second mains restore, third battery fault, fourth battery low.
   const std::string events = TrimBlanks(power.value);
   if (events.size() < 4 || events.find_first_not_of("01") != std::string::npos) {
-    Unreadable(run, page.AKBBreakLabel, "+PO", power.value);
+    Unreadable(run, page.AKBBreakLabel, kPowerEvents, power.value);
     Red(run, {&page.AKBLowPowerLabel});
     if (mains) Red(run, {&page.V220Label});
     return;
   }
-  run.ShowChecked(page.AKBBreakCheck, events[2] != '0');
-  run.ShowChecked(page.V220Check, mains && events[0] != '0');
-  run.ShowChecked(page.AKBLowPowerCheck, events[3] != '0');
+  const bool mainsOn = mains && events[0] != '0', fault = events[2] != '0', low = events[3] != '0';
+  run.ShowChecked(page.AKBBreakCheck, fault);
+  run.ShowChecked(page.V220Check, mainsOn);
+  run.ShowChecked(page.AKBLowPowerCheck, low);
   run.Succeeded(page.AKBBreakLabel);
   run.Succeeded(page.AKBLowPowerLabel);
   if (mains) run.Succeeded(page.V220Label);
+  // Mains loss and restore go together: a panel that holds one without the other gets both.
+  RememberHeld(run, WriteOf(kPowerEvents, PowerEventsValue(mainsOn, fault, low)), WriteOf(kPowerEvents, events));
 }
 
 void ReadATests(TDevZorvan& device, const TPage& p) {
@@ -180,39 +249,34 @@ void WriteDailyTests(TPageRun& run, const TformATests& page) {
   const std::array<std::string, 3> sent = DailyTestsToSend(texts);
   for (std::size_t k = 0; k < lists.size(); ++k)
     if (sent[k] != texts[k]) run.Show(*lists[k], ListText(sent[k]));
-  const auto configured = std::count_if(sent.begin(), sent.end(), [](const std::string& t) { return !SaysNoTest(t); });
-  run.Step(page.Label5, "+AN=" + std::to_string(configured), TQuery::ReadParam, "+AN=");
+  const TDailyWrites writes = DailyWrites(sent);
+  run.Step(page.Label5, writes.count, TQuery::ReadParam, writes.count);
   for (std::size_t k = 0; k < lists.size(); ++k) {
     if (run.Stopped()) return;
     const TControl& status = page.LAT[static_cast<int>(k) + 1];
-    const std::optional<std::pair<int, int>> time =
-        SaysNoTest(sent[k]) ? std::nullopt : SplitClock(sent[k], 23, 60);
-    const int h = time ? time->first : 0, m = time ? time->second : 0;
-    const std::string slot = std::to_string(k);
-    const TExchange hours = run.Exchange("+AH" + slot + "=" + DecimalText(h, 2), TQuery::WriteParam);
-    if (!hours.Ok()) run.Failed(status, "+AH" + slot, hours.outcome);
-    else run.Written(status, "+AH" + slot);
+    const TExchange hours = run.Exchange(writes.hours[k], TQuery::WriteParam);
+    if (!hours.Ok()) run.Failed(status, Slot(kTestHours, k), hours.outcome);
+    else run.Written(status, Slot(kTestHours, k));
     if (run.Stopped()) return;
-    const TExchange minutes = run.Exchange("+AM" + slot + "=" + DecimalText(m, 2), TQuery::WriteParam);
-    if (!minutes.Ok()) run.Failed(status, "+AM" + slot, minutes.outcome);
-    else run.Written(status, "+AM" + slot);
+    const TExchange minutes = run.Exchange(writes.minutes[k], TQuery::WriteParam);
+    if (!minutes.Ok()) run.Failed(status, Slot(kTestMinutes, k), minutes.outcome);
+    else run.Written(status, Slot(kTestMinutes, k));
     if (hours.Ok() && minutes.Ok()) run.Succeeded(status);
   }
 }
 
 void WritePowerEvents(TPageRun& run, const TformATests& page, bool mains) {
   const TPageValues& values = run.Values();
-  const bool mainsOn = mains && values[page.V220Check].checked;
-  const std::string events = std::string(mainsOn ? "11" : "00") + (values[page.AKBBreakCheck].checked ? "1" : "0") +
-                             (values[page.AKBLowPowerCheck].checked ? "1" : "0");
-  const TExchange result = run.Exchange("+PO=" + events, TQuery::WriteParam);
+  const std::string events = PowerEventsValue(mains && values[page.V220Check].checked,
+                                              values[page.AKBBreakCheck].checked, values[page.AKBLowPowerCheck].checked);
+  const TExchange result = run.Exchange(WriteOf(kPowerEvents, events), TQuery::WriteParam);
   if (result.Ok()) {
     for (const TControl* label : {&page.AKBLowPowerLabel, &page.V220Label, &page.AKBBreakLabel})
       run.Succeeded(*label);
-    run.Written(page.AKBBreakLabel, "+PO");
+    run.Written(page.AKBBreakLabel, kPowerEvents);
     return;
   }
-  run.Failed(page.AKBBreakLabel, "+PO", result.outcome);
+  run.Failed(page.AKBBreakLabel, kPowerEvents, result.outcome);
   Red(run, {&page.AKBLowPowerLabel, &page.V220Label});
 }
 
@@ -224,11 +288,11 @@ void WriteATests(TDevZorvan& device, const TPage& p) {
     run.Sequence({
         // The daily tests are sorted together: they go only as a whole.
         [&] {
-          if (run.Holds({&page.AT1Combo, &page.AT2Combo, &page.AT3Combo}, "+AN=")) WriteDailyTests(run, page);
+          if (run.Holds({&page.AT1Combo, &page.AT2Combo, &page.AT3Combo}, CountWrite(0))) WriteDailyTests(run, page);
         },
         [&] { run.Write(rows[kPeriodRow]); },
         [&] {
-          if (run.Holds({&page.V220Check, &page.AKBBreakCheck, &page.AKBLowPowerCheck}, "+PO="))
+          if (run.Holds({&page.V220Check, &page.AKBBreakCheck, &page.AKBLowPowerCheck}, WriteOf(kPowerEvents, "")))
             WritePowerEvents(run, page, mains);
         },
         // While the mains events are off the delay list is disabled: the shortest delay is sent.

@@ -35,7 +35,7 @@ void ReadBlocking(TPageRun& run, const TformKeys& page) {
   } else {
     run.Succeeded(page.LIgnore1);
     run.Succeeded(page.LIgnore2);
-    run.RememberReported(BlockingCommand(seconds), reply.value);
+    run.RememberIfHeld(BlockingCommand(seconds), reply.value);
   }
 }
 
@@ -67,8 +67,8 @@ std::optional<std::pair<std::string, TCodeSlots>> ReadCodeSlots(TPageRun& run, c
     run.Failed(page.Label1, "+fmr", master.Ok() ? TOutcome::Unreadable : master.outcome);
     return std::nullopt;
   }
-  run.RememberReported(CountCommand(static_cast<int>(*used)), count.value);
-  run.RememberReported(MasterCommand(masterCode), master.value);
+  run.RememberIfHeld(CountCommand(static_cast<int>(*used)), count.value);
+  run.RememberIfHeld(MasterCommand(masterCode), master.value);
   TCodeSlots slots;
   for (int i = 0; i < *used; ++i) {
     if (run.Stopped()) return std::nullopt;

@@ -1,4 +1,6 @@
 // The partition page's panel operations (worker thread).
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/Cp1251.h"
@@ -13,13 +15,31 @@ namespace {
 
 const TQuery kPartitionQuery = TQuery::Query("OK", 4500, 3);
 
+const char* const kEventLimitWrite = "+CA=";
+
+// The write command of partition n (1..6), without its value.
+std::string PartitionCommand(int n) { return "+p" + HexText(n - 1, 1) + "="; }
+
+// What the write sends for the event limit: "00" without a limit, else the limit 1..255 in
+// hexadecimal; nothing for a limit that is no such number.
+std::optional<std::string> EventLimitCommand(bool unlimited, const std::string& limitText) {
+  if (unlimited) return kEventLimitWrite + std::string("00");
+  const auto limit = ParseDecimal(limitText);
+  if (!limit || *limit < 1 || *limit > 255) return std::nullopt;
+  return kEventLimitWrite + HexText(*limit, 2);
+}
+
 void ReadPartitions(TDevZorvan& device, const TPage& p) {
   const TformRazd& page = PageOf<TformRazd>(p);
   RunPageSteps(device, page, "Ошибка при чтении настроек разделов!", [&](TPageRun& run) {
     if (run.Stopped()) return;
+    // Until a read succeeds what the panel holds is not known.
+    for (int n = 1; n <= kPartitionCount; ++n) run.Forget(PartitionCommand(n));
     const TExchange reply = run.Step(page.lbNumHead, "+p", kPartitionQuery, "+p");
     if (reply.Ok()) {
       const std::vector<std::string> fields = SplitAtSpaces(reply.value);
+      // Known only once the whole reply is taken: a broken field may be a broken line.
+      std::vector<std::pair<std::string, std::string>> held;
       for (int n = 1; n <= kPartitionCount; ++n) {
         const auto field = n <= static_cast<int>(fields.size())
                                ? ParsePartitionField(fields[static_cast<std::size_t>(n - 1)])
@@ -38,9 +58,14 @@ void ReadPartitions(TDevZorvan& device, const TPage& p) {
         run.ShowChecked(page.cb24h[n], field->day);
         run.Show(page.meIN[n], DecimalText(field->exitDelay, 3));
         run.ShowChecked(page.cbFire[n], field->fire);
+        // A state the page cannot show, or a delay it cannot send, leaves the write to go.
+        if (!PartitionStateText(field->state).empty() && field->exitDelay <= 254)
+          held.emplace_back(PartitionCommand(n) + PartitionValue(*field), fields[static_cast<std::size_t>(n - 1)]);
       }
+      for (const auto& [command, value] : held) run.RememberIfHeld(command, value);
     }
     if (run.Stopped()) return;
+    run.Forget(kEventLimitWrite);
     run.Pending(page.lbWithoutLimit);
     const TExchange limit = run.Exchange("+CA", TQuery::QueryRetry);
     const auto number = limit.Ok() ? ParseHex(TrimBlanks(limit.value)) : std::nullopt;
@@ -57,6 +82,8 @@ void ReadPartitions(TDevZorvan& device, const TPage& p) {
       run.ShowChecked(page.cbWithoutLimit, true);
     }
     run.Succeeded(page.lbWithoutLimit);
+    if (const auto command = EventLimitCommand(*number == 0, std::to_string(*number)))
+      run.RememberIfHeld(*command, TrimBlanks(limit.value));
   });
 }
 
@@ -64,26 +91,23 @@ void WritePartitions(TDevZorvan& device, const TPage& p) {
   const TformRazd& page = PageOf<TformRazd>(p);
   RunPageSteps(device, page, "Ошибка при записи настроек разделов!", [&](TPageRun& run) {
     if (run.Stopped()) return;
-    if (run.Holds({&page.cbWithoutLimit, &page.eca}, "+CA=")) {
-      std::string value = "00";
-      if (!run.Values()[page.cbWithoutLimit].checked) {
-        // Nothing goes empty: an empty limit gets the built-in one, shown before it is sent.
-        if (run.Values()[page.eca].text.empty()) run.Show(page.eca, page.eca.Hint());
-        const auto limit = ParseDecimal(run.Values()[page.eca].text);
-        value = limit && *limit >= 1 && *limit <= 255 ? HexText(*limit, 2) : std::string();
-      }
-      if (value.empty()) {
-        run.Failed(page.lbWithoutLimit, "+CA=", TOutcome::Invalid);
+    if (run.Holds({&page.cbWithoutLimit, &page.eca}, kEventLimitWrite)) {
+      const bool unlimited = run.Values()[page.cbWithoutLimit].checked;
+      // Nothing goes empty: an empty limit gets the built-in one, shown before it is sent.
+      if (!unlimited && run.Values()[page.eca].text.empty()) run.Show(page.eca, page.eca.Hint());
+      const auto command = EventLimitCommand(unlimited, run.Values()[page.eca].text);
+      if (!command) {
+        run.Failed(page.lbWithoutLimit, kEventLimitWrite, TOutcome::Invalid);
         device.Out().PostColor(page.lca, clRed);
       } else {
-        const bool ok = run.Step(page.lbWithoutLimit, "+CA=" + value, TQuery::WriteRetry, "+CA=").Ok();
+        const bool ok = run.Step(page.lbWithoutLimit, *command, TQuery::WriteRetry, kEventLimitWrite).Ok();
         device.Out().PostColor(page.lca, ok ? clBlue : clRed);
       }
     }
     // The partitions go in either case.
     for (int n = 1; n <= kPartitionCount; ++n) {
       if (run.Stopped()) return;
-      const std::string command = "+p" + HexText(n - 1, 1) + "=";
+      const std::string command = PartitionCommand(n);
       if (!run.Holds({&page.cbQuick1[n], &page.cbQuick2[n], &page.cbEmpty[n], &page.cbSiren[n], &page.cb24h[n],
                       &page.cbFire[n], &page.meIN[n]},
                      command))

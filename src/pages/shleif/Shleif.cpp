@@ -53,6 +53,8 @@ void TformShleif::FillCodeLists(const TMsgFile& messages) {
     if (text.find(restore) != std::string::npos || key.empty()) continue;
     items.push_back(key.substr(0, key.size() - 1) + ": " + text);
   }
+  codes_.clear();
+  for (const std::string& item : items) codes_.push_back(item.substr(0, 3));
   cbCode.SetItems(items);
   cbCode.SetItemIndex(0);
   const int fault = CodePosition("380");
@@ -67,6 +69,11 @@ void TformShleif::FillCodeLists(const TMsgFile& messages) {
 
 int TformShleif::CodePosition(const std::string& code) const {
   return messages_ ? messages_->EventIndex(code + "1") : 0;
+}
+
+std::string TformShleif::CodeShownFor(const std::string& code) const {
+  const auto position = static_cast<std::size_t>(CodePosition(code));
+  return position < codes_.size() ? codes_[position] : std::string();
 }
 
 void TformShleif::ShowZoneRows(int count) {

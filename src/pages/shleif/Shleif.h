@@ -46,6 +46,9 @@ class TformShleif : public TformIncl {
   void FillCodeLists(const TMsgFile& messages);
   // Position of a three-digit code in the code lists (0 when the file has none).
   int CodePosition(const std::string& code) const;
+  // The code that the lists' item selected for this code begins with, which is what a write
+  // sends: another code when the lists lack it, empty when they have no such item.
+  std::string CodeShownFor(const std::string& code) const;
   static constexpr int kDefaultCodePosition = 16;
 
   // The partition (1..6) that zone k selects; the zone's loop partner.
@@ -89,6 +92,7 @@ class TformShleif : public TformIncl {
 
  private:
   const TMsgFile* messages_ = nullptr;
+  std::vector<std::string> codes_;  // per item of the code lists, the code it begins with
 };
 
 }  // namespace zorvan

@@ -1,4 +1,6 @@
 // The zone page's panel operations (worker thread).
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/Cp1251.h"
@@ -21,20 +23,46 @@ bool IsCode(const std::string& code) {
   return code.size() == 3 && code.find_first_not_of("0123456789") == std::string::npos;
 }
 
+const char* const kFaultCodeWrite = "+f=";
+
+// What the write sends for a fault code; nothing without a code.
+std::optional<std::string> FaultCodeCommand(const std::string& code) {
+  if (!IsCode(code)) return std::nullopt;
+  return kFaultCodeWrite + ("1" + code);
+}
+
+// The write command of zone k (1..6), without its value.
+std::string ZoneCommand(int k) { return "+z" + HexText(k - 1, 1) + "="; }
+
+// What the write sends for a zone from its list positions, code and entry delay text;
+// nothing when one of them is no value.
+std::optional<std::string> ZoneCommandFor(int k, int normal, int partition, const std::string& code,
+                                          const std::string& delayText) {
+  const auto delay = ParseDecimal(delayText);
+  if (normal < 0 || partition < 0 || !IsCode(code) || !delay || *delay > 254) return std::nullopt;
+  return ZoneCommand(k) + ZoneValue(normal, partition, code, static_cast<int>(*delay));
+}
+
 void ReadZones(TDevZorvan& device, const TPage& p) {
   const TformShleif& page = PageOf<TformShleif>(p);
   RunPageSteps(device, page, "Ошибка при чтении параметров шлейфов!", [&](TPageRun& run) {
     if (run.Stopped()) return;
+    // Until a read succeeds what the panel holds is not known.
+    run.Forget(kFaultCodeWrite);
     const TExchange fault = run.Step(page.lbCode, "+f", TQuery::ReadParam, "+f");
     if (fault.Ok() && !fault.value.empty()) {
       // A code the list lacks selects the first item.
       const std::string code = fault.value.size() >= 4 ? fault.value.substr(1, 3) : std::string();
       run.Show(page.cbCode, std::to_string(page.CodePosition(code)));
+      if (const auto command = FaultCodeCommand(page.CodeShownFor(code))) run.RememberIfHeld(*command, fault.value);
     }
     if (run.Stopped()) return;
+    for (int k = 1; k <= kZoneCount; ++k) run.Forget(ZoneCommand(k));
     const TExchange zones = run.Step(page.gbZones, "+z", kZoneQuery, "+z");
     if (zones.Ok()) {
       const std::vector<std::string> fields = SplitAtSpaces(zones.value);
+      // Known only once the whole reply is taken: a broken field may be a broken line.
+      std::vector<std::pair<std::string, std::string>> held;
       for (int k = 1; k <= kZoneCount; ++k) {
         const auto zone = k <= static_cast<int>(fields.size())
                               ? ParseZoneField(fields[static_cast<std::size_t>(k - 1)])
@@ -50,7 +78,13 @@ void ReadZones(TDevZorvan& device, const TPage& p) {
         run.Show(page.cbRazdNum[k], std::to_string(zone->partition));
         run.Show(page.cbAdemco[k], std::to_string(page.CodePosition(zone->code)));
         run.Show(page.meTO[k], std::to_string(zone->entryDelay));
+        const std::string& field = fields[static_cast<std::size_t>(k - 1)];
+        const int normal = zone->normal == 0 || zone->normal == 1 ? zone->normal : -1;
+        if (const auto command = ZoneCommandFor(k, normal, zone->partition, page.CodeShownFor(zone->code),
+                                                std::to_string(zone->entryDelay)))
+          held.emplace_back(*command, field.substr(1));
       }
+      for (const auto& [command, value] : held) run.RememberIfHeld(command, value);
       // The fire partitions take their zones once the values above are on the page.
       if (!run.OnUi([](TPageSet& pages) {
             if (auto* zonesPage = pages.Get<TformShleif>(); zonesPage && zonesPage->fireRuleAfterRead)
@@ -67,27 +101,26 @@ void WriteZones(TDevZorvan& device, const TPage& p) {
   const TformShleif& page = PageOf<TformShleif>(p);
   RunPageSteps(device, page, "Ошибка при записи параметров шлейфов!", [&](TPageRun& run) {
     if (run.Stopped()) return;
-    if (run.Holds({&page.cbCode}, "+f=")) {
-      const std::string code = run.Values()[page.cbCode].text.substr(0, 3);
+    if (run.Holds({&page.cbCode}, kFaultCodeWrite)) {
       // Without a code (no event texts to choose from) nothing is sent.
-      if (IsCode(code)) run.Step(page.lbCode, "+f=1" + code, TQuery::ReadParam, "+f=");
-      else run.Failed(page.lbCode, "+f=", TOutcome::Invalid);
+      if (const auto command = FaultCodeCommand(run.Values()[page.cbCode].text.substr(0, 3)))
+        run.Step(page.lbCode, *command, TQuery::ReadParam, kFaultCodeWrite);
+      else run.Failed(page.lbCode, kFaultCodeWrite, TOutcome::Invalid);
     }
     // Every zone goes, also those plain-switch loops do not show.
     for (int k = 1; k <= kZoneCount; ++k) {
       if (run.Stopped()) return;
-      const std::string command = "+z" + HexText(k - 1, 1) + "=";
-      if (!run.Holds({&page.cbNorm[k], &page.cbRazdNum[k], &page.cbAdemco[k], &page.meTO[k]}, command)) continue;
-      const TFieldState& norm = run.Values()[page.cbNorm[k]];
-      const TFieldState& partition = run.Values()[page.cbRazdNum[k]];
-      const std::string code = run.Values()[page.cbAdemco[k]].text.substr(0, 3);
-      const auto delay = ParseDecimal(run.Values()[page.meTO[k]].text);
-      if (norm.itemIndex < 0 || partition.itemIndex < 0 || !IsCode(code) || !delay || *delay > 254) {
-        run.Failed(page.gbZones, command, TOutcome::Invalid);
+      const std::string name = ZoneCommand(k);
+      if (!run.Holds({&page.cbNorm[k], &page.cbRazdNum[k], &page.cbAdemco[k], &page.meTO[k]}, name)) continue;
+      const auto command = ZoneCommandFor(k, run.Values()[page.cbNorm[k]].itemIndex,
+                                          run.Values()[page.cbRazdNum[k]].itemIndex,
+                                          run.Values()[page.cbAdemco[k]].text.substr(0, 3),
+                                          run.Values()[page.meTO[k]].text);
+      if (!command) {
+        run.Failed(page.gbZones, name, TOutcome::Invalid);
         break;
       }
-      const std::string value = ZoneValue(norm.itemIndex, partition.itemIndex, code, static_cast<int>(*delay));
-      if (!run.Step(page.gbZones, command + value, kZoneQuery, command).Ok()) break;
+      if (!run.Step(page.gbZones, *command, kZoneQuery, name).Ok()) break;
     }
     if (const TPageSet* pages = device.Pages())
       if (const TformACP* loops = pages->Get<TformACP>()) {

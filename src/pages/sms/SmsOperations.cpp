@@ -34,6 +34,11 @@ std::string SmsReplyText(const std::string& raw) {
   return TrimBlanks(text);
 }
 
+// The write of a slot's text: "+SM0A=" and the text with its closing space.
+std::string SmsWrite(const std::string& slotCommand, std::string_view text) {
+  return slotCommand + "=" + SmsWriteValue(text);
+}
+
 TSmsTable TableOf(TPageRun& run) {
   TSmsTable table;
   if (!run.OnUi([&](TPageSet& pages) { table = pages.Get<TformSMS>()->Table(); })) throw TPageRun::TNotRun();
@@ -54,6 +59,7 @@ void ReadSms(TDevZorvan& device, const TPage& p) {
       if (entry.number == "NOP") return;  // the table ends here
       if (run.Stopped()) return stopped(i);
       const std::string command = SlotCommand(run, page, entry);
+      run.Forget(SmsWrite(command, ""));
       const TExchange reply = run.Exchange(command, kSmsQuery);
       if (!reply.Ok()) {
         run.Failed(page.GroupBox1, command, reply.outcome);
@@ -65,7 +71,12 @@ void ReadSms(TDevZorvan& device, const TPage& p) {
         return stopped(i);
       }
       run.Succeeded(page.GroupBox1);
-      device.Out().PostToPage(page.Name(), "read", {SmsReplyText(reply.raw)}, {i});
+      const std::string text = SmsReplyText(reply.raw);
+      device.Out().PostToPage(page.Name(), "read", {text}, {i});
+      // A slot holds its text without the blanks around it: the reply comes trimmed and a write
+      // trims. A text the entry takes otherwise (a control character shown as a space) is
+      // written again, since its write differs from what the panel holds.
+      run.Remember(SmsWrite(command, text));
     }
   });
 }
@@ -82,15 +93,16 @@ void WriteSms(TDevZorvan& device, const TPage& p) {
       const TSmsEntry& entry = table[static_cast<std::size_t>(i)];
       if (entry.number == "NOP") return;
       if (run.Stopped()) return stopped(std::to_string(i));
-      const std::string command = SlotCommand(run, page, entry) + "=";
+      const std::string slot = SlotCommand(run, page, entry);
       const std::string text = TrimBlanks(entry.text);
+      const std::string command = SmsWrite(slot, text);
       // The panel keeps no longer text (a Latin transliteration can outgrow the slot).
       if (text.size() > static_cast<std::size_t>(kSmsTextLength)) {
         device.Out().PostLog(W(" # Текст SMS № ") + entry.number + W(" длиннее 45 символов: ") + text, true, true);
         run.Failed(page.GroupBox1, command, TOutcome::Invalid);
         return stopped(entry.number);
       }
-      const TExchange reply = run.Exchange(command + SmsWriteValue(text), kSmsQuery);
+      const TExchange reply = run.Exchange(command, kSmsQuery);
       if (!reply.Ok()) {
         run.Failed(page.GroupBox1, command, reply.outcome);
         return stopped(entry.number);

@@ -45,7 +45,7 @@ void ReadTouchKeys(TDevZorvan& device, const TPage& p) {
     }
     // The list has sixteen rows; a larger count is more than the page can show.
     if (*keys > kMaxTouchKeys) run.Failed(page.KeyGrid, "+rt", TOutcome::Unreadable);
-    else run.RememberReported(CountCommand(static_cast<std::size_t>(*keys)), count.value);
+    else run.RememberIfHeld(CountCommand(static_cast<std::size_t>(*keys)), count.value);
     const int shown = static_cast<int>(std::min<long>(*keys, kMaxTouchKeys));
     std::vector<std::optional<TTouchKey>> read;
     for (int i = 0; i < shown && !run.Stopped(); ++i) {
@@ -53,7 +53,7 @@ void ReadTouchKeys(TDevZorvan& device, const TPage& p) {
       const TExchange reply = run.Exchange(command, TQuery::QueryValue);
       auto key = reply.Ok() ? ParseTouchKeyRecord(reply.value) : std::nullopt;
       if (!key) run.Failed(page.KeyGrid, command, reply.Ok() ? TOutcome::Unreadable : reply.outcome);
-      else run.RememberReported(KeyCommand(static_cast<std::size_t>(i), *key), reply.value);
+      else run.RememberIfHeld(KeyCommand(static_cast<std::size_t>(i), *key), reply.value);
       read.push_back(std::move(key));
     }
     // A key that could not be read keeps its row; the list ends where the panel's does.

@@ -17,6 +17,43 @@ constexpr int kDirectionSlots = 8;
 
 std::string Digit(int value) { return HexText(value, 1); }
 
+const char* const kActiveSims = "+GA";
+const char* const kTypes = "+D";
+const char* const kDirections = "+AND";
+const char* const kDirectionRule = "+DO";
+const char* const kAnswerTimeOut = "+digt";
+
+std::string WriteOf(const std::string& command, const std::string& value) { return command + "=" + value; }
+
+// A write is remembered only when it is exactly what the panel holds.
+void RememberHeld(TPageRun& run, const std::string& write, const std::string& held) {
+  if (write == held) run.Remember(write);
+}
+
+// Bit 0 SIM 1, bit 1 SIM 2.
+std::string ActiveSimsValue(bool one, bool two) { return Digit((one ? 1 : 0) | (two ? 2 : 0)); }
+
+// "+D" and the channel digit; the write adds the digit again with the type's code ("+D0=031").
+std::string TypeCommand(int digit) { return kTypes + std::to_string(digit); }
+std::string TypeWrite(int digit, int code) {
+  char value[16];
+  std::snprintf(value, sizeof value, "%d%.2d", digit, code);
+  return WriteOf(TypeCommand(digit), value);
+}
+
+std::string DirectionSlot(int d) { return kDirections + Digit(d); }
+
+// "0" moves on to the next direction (rdo2), "1" stays in one (rdo1).
+std::string DirectionRuleValue(bool moveOn) { return moveOn ? "0" : "1"; }
+
+// The time-out a write sends for the field's text: corrected rather than refused, 30 for no
+// number, at most 255.
+long AnswerTimeOut(const std::string& text) {
+  const auto typed = ParseDecimal(TrimBlanks(text));
+  return !typed ? 30 : *typed > 255 ? 255 : *typed;
+}
+std::string AnswerTimeOutWrite(long seconds) { return WriteOf(kAnswerTimeOut, HexText(seconds, 2)); }
+
 // Every list back to the unused item from channel `from` on.
 void ShowUnusedFrom(TDevZorvan& device, const TformWays& page, int from) {
   for (int n = from; n <= kChannels; ++n) device.Out().PostText(page.cb[n], "0");
@@ -24,7 +61,8 @@ void ShowUnusedFrom(TDevZorvan& device, const TformWays& page, int from) {
 
 void ReadActiveSims(TPageRun& run, const TformWays& page) {
   TDevZorvan& device = run.Device();
-  const TExchange reply = run.Step(page.lbcb11, "+GA", TQuery::ReadParam, "+GA");
+  run.Forget(WriteOf(kActiveSims, ""));
+  const TExchange reply = run.Step(page.lbcb11, kActiveSims, TQuery::ReadParam, kActiveSims);
   const std::string value = TrimBlanks(reply.value);
   if (!reply.Ok() || value.empty()) return;
   device.Out().PostColor(page.lbcb22, clBlue);
@@ -32,21 +70,25 @@ void ReadActiveSims(TPageRun& run, const TformWays& page) {
   if (!sims) {
     device.Out().PostLog(W("Ошибка при расшифровке активных SIM!"), true, true);
     device.Out().PostColor(page.lbcb22, clRed);
-    run.Failed(page.lbcb11, "+GA", TOutcome::Unreadable);
+    run.Failed(page.lbcb11, kActiveSims, TOutcome::Unreadable);
     return;
   }
   if (*sims < 0 || *sims > 3) return;
-  run.ShowChecked(page.cb11, (*sims & 1) != 0);
-  run.ShowChecked(page.cb22, (*sims & 2) != 0);
-  if ((*sims & 2) != 0 && device.Variant() == 3) run.ShowChecked(page.cb22, false);
+  const bool one = (*sims & 1) != 0, two = (*sims & 2) != 0;
+  run.ShowChecked(page.cb11, one);
+  run.ShowChecked(page.cb22, two);
+  // A one-SIM panel shows SIM 2 off, and its write sends it off.
+  if (two && device.Variant() == 3) run.ShowChecked(page.cb22, false);
+  RememberHeld(run, WriteOf(kActiveSims, ActiveSimsValue(one, two && device.Variant() != 3)), WriteOf(kActiveSims, value));
 }
 
 void ReadTypes(TPageRun& run, const TformWays& page, bool& ok) {
+  for (int k = 0; k < kChannels; ++k) run.Forget(TypeWrite(k, 0));
   // The number labels keep the numbers' outcome; only a failure shows on the first one.
-  const TExchange reply = run.Exchange("+D", TQuery::QueryRetry);
+  const TExchange reply = run.Exchange(kTypes, TQuery::QueryRetry);
   ok = reply.Ok();
   if (!ok) {
-    run.Failed(page.lb[1], "+D", reply.outcome);
+    run.Failed(page.lb[1], kTypes, reply.outcome);
     return;
   }
   // Elements in channel order, each the channel digit and the type's code ("031").
@@ -55,9 +97,25 @@ void ReadTypes(TPageRun& run, const TformWays& page, bool& ok) {
   for (int k = 0; at <= text.size(); ++k) {
     const std::size_t space = std::min(text.find(' ', at), text.size());
     const std::string element = text.substr(at, space - at);
-    if (!element.empty() && element[0] == static_cast<char>('0' + k))
+    if (!element.empty() && element[0] == static_cast<char>('0' + k)) {
       run.Device().Out().PostText(page.cb[1], "w" + element);
+      // What the panel holds for the channel, whatever the page can show of it.
+      const auto code = k < kChannels && element.size() == 3 ? ParseDecimal(element.substr(1)) : std::nullopt;
+      if (code) RememberHeld(run, TypeWrite(k, static_cast<int>(*code)), WriteOf(TypeCommand(k), element));
+    }
     at = space + 1;
+  }
+}
+
+// The slots after those the page shows, read only to know what the panel holds there: a write
+// of only what changed then leaves out the empty slots it would otherwise send every time.
+void ReadTrailingSlots(TPageRun& run, int from) {
+  if (!run.Device().ChangedOnly()) return;
+  for (int d = from; d < kDirectionSlots && !run.Stopped(); ++d) {
+    const TExchange reply = run.Exchange(DirectionSlot(d), TQuery::QueryRetry);
+    // Nothing the page shows depends on it: the slot is simply written again.
+    if (!reply.Ok()) return;
+    run.Remember(WriteOf(DirectionSlot(d), TrimBlanks(reply.value)));
   }
 }
 
@@ -65,18 +123,24 @@ void ReadTypes(TPageRun& run, const TformWays& page, bool& ok) {
 // could not be read or the directions do not describe the channels in order.
 bool ReadDirections(TPageRun& run, const TformWays& page) {
   TDevZorvan& device = run.Device();
+  for (int d = 0; d < kDirectionSlots; ++d) run.Forget(WriteOf(DirectionSlot(d), ""));
   std::vector<std::string> directions;
+  // The slots read, as the panel holds them; one cut short is not known whole.
+  std::vector<std::string> held;
   std::size_t collected = 0;
+  int slots = 0;
   for (int d = 0; d < kDirectionSlots && collected < kChannels; ++d) {
     if (run.Stopped()) return false;
-    const std::string command = "+AND" + Digit(d);
+    const std::string command = DirectionSlot(d);
     const TExchange reply = run.Exchange(command, TQuery::QueryRetry);
     if (!reply.Ok()) {
       run.Failed(page.lb[1], command, reply.outcome);
       ShowUnusedFrom(device, page, 1);
       return false;
     }
+    slots = d + 1;
     const std::string value = TrimBlanks(reply.value);
+    held.push_back(value);
     if (value.empty()) break;
     directions.push_back(value.substr(0, kChannels - collected));
     collected += directions.back().size();
@@ -89,7 +153,7 @@ bool ReadDirections(TPageRun& run, const TformWays& page) {
       if (!channel || *channel + 1 != c) {
         // What the panel holds is no sequence of channels: nothing from here on is shown used.
         device.Out().PostLog(W(" # Непонятный ответ на +AND: ") + directions[i], true, true);
-        run.Failed(page.lb[c], "+AND" + Digit(static_cast<int>(i)), TOutcome::Unreadable);
+        run.Failed(page.lb[c], DirectionSlot(static_cast<int>(i)), TOutcome::Unreadable);
         ShowUnusedFrom(device, page, c);
         return false;
       }
@@ -98,6 +162,10 @@ bool ReadDirections(TPageRun& run, const TformWays& page) {
     }
   }
   ShowUnusedFrom(device, page, c);
+  for (std::size_t d = 0; d < held.size(); ++d)
+    if (d >= directions.size() || directions[d] == held[d])
+      run.Remember(WriteOf(DirectionSlot(static_cast<int>(d)), held[d]));
+  ReadTrailingSlots(run, slots);
   return true;
 }
 
@@ -105,29 +173,35 @@ void ReadDirectionRule(TPageRun& run, const TformWays& page) {
   TDevZorvan& device = run.Device();
   run.Pending(page.ldo1);
   run.Pending(page.ldo2);
-  const TExchange reply = run.Exchange("+DO", TQuery::Query("OK", 4500, 3));
+  run.Forget(WriteOf(kDirectionRule, ""));
+  const TExchange reply = run.Exchange(kDirectionRule, TQuery::Query("OK", 4500, 3));
   const std::string value = TrimBlanks(reply.value);
   if (!reply.Ok() || value.empty()) {
     if (reply.Ok()) device.Out().PostLog(W("Ошибка при расшифровке типа перехода по направлениям!"), true, true);
     device.Out().PostColor(page.ldo2, clRed);
-    run.Failed(page.ldo1, "+DO", reply.Ok() ? TOutcome::Unreadable : reply.outcome);
+    run.Failed(page.ldo1, kDirectionRule, reply.Ok() ? TOutcome::Unreadable : reply.outcome);
     return;
   }
   run.Succeeded(page.ldo1);
   device.Out().PostColor(page.ldo2, clBlue);
-  device.Out().PostChecked(value[0] == '0' ? page.rdo2 : page.rdo1, true);
+  const bool moveOn = value[0] == '0';
+  device.Out().PostChecked(moveOn ? page.rdo2 : page.rdo1, true);
+  RememberHeld(run, WriteOf(kDirectionRule, DirectionRuleValue(moveOn)), WriteOf(kDirectionRule, value));
 }
 
 void ReadAnswerTimeOut(TPageRun& run, const TformWays& page) {
-  const TExchange reply = run.Step(page.CSDWaitLabel, "+digt", TQuery::ReadParam, "+digt");
+  run.Forget(WriteOf(kAnswerTimeOut, ""));
+  const TExchange reply = run.Step(page.CSDWaitLabel, kAnswerTimeOut, TQuery::ReadParam, kAnswerTimeOut);
   const std::string value = TrimBlanks(reply.value);
   if (!reply.Ok() || value.empty()) return;
   const auto seconds = ParseHex(value);
   if (!seconds || *seconds > 255) {
-    run.Failed(page.CSDWaitLabel, "+digt", TOutcome::Unreadable);
+    run.Failed(page.CSDWaitLabel, kAnswerTimeOut, TOutcome::Unreadable);
     return;
   }
-  run.Show(page.CSDWaitEdit, std::to_string(*seconds));
+  const std::string shown = std::to_string(*seconds);
+  run.Show(page.CSDWaitEdit, shown);
+  RememberHeld(run, AnswerTimeOutWrite(AnswerTimeOut(shown)), WriteOf(kAnswerTimeOut, value));
 }
 
 void ReadWays(TDevZorvan& device, const TPage& p) {
@@ -166,11 +240,10 @@ void Compact(TPageRun& run) {
 }
 
 void WriteActiveSims(TPageRun& run, const TformWays& page) {
-  if (!run.Holds({&page.cb11, &page.cb22}, "+GA=")) return;
-  const bool one = run.Values()[page.cb11].checked;
-  const bool two = run.Values()[page.cb22].checked;
-  const int sims = (one ? 1 : 0) | (two ? 2 : 0);
-  const bool ok = run.Step(page.lbcb11, "+GA=" + Digit(sims), TQuery::ReadParam, "+GA=").Ok();
+  const std::string command = WriteOf(kActiveSims, "");
+  if (!run.Holds({&page.cb11, &page.cb22}, command)) return;
+  const std::string value = ActiveSimsValue(run.Values()[page.cb11].checked, run.Values()[page.cb22].checked);
+  const bool ok = run.Step(page.lbcb11, command + value, TQuery::ReadParam, command).Ok();
   run.Device().Out().PostColor(page.lbcb22, ok ? clBlue : clRed);
 }
 
@@ -191,14 +264,12 @@ void WriteTypes(TPageRun& run, const TformWays& page) {
       if (written) return;
       continue;
     }
-    char value[16];
-    std::snprintf(value, sizeof value, "%d%.2d", n - 1, code);
-    const std::string command = "+D" + std::to_string(n - 1) + "=";
+    const std::string command = TypeWrite(n - 1, code);
     if (!run.Holds({&page.cb[n]}, command)) {
       written = true;
       continue;
     }
-    if (!run.Step(page.lb[n], command + value, TQuery::ReadParam, command).Ok()) return;
+    if (!run.Step(page.lb[n], command, TQuery::ReadParam, command).Ok()) return;
     written = true;
   }
 }
@@ -216,13 +287,13 @@ void WriteDirections(TPageRun& run, const TformWays& page) {
     fields.push_back(&page.rb[2 * j]);
   }
   for (const TControl* field : fields)
-    if (!run.Holds({field}, "+AND")) return;
+    if (!run.Holds({field}, kDirections)) return;
   int d = 0;
   // A failed slot shows on the label of its direction's first channel.
   auto write = [&](const std::string& value, int firstChannel) {
     if (run.Stopped()) return false;
-    const std::string command = "+AND" + Digit(d) + "=";
-    const TExchange reply = run.Exchange(command + value, TQuery::WriteRetry);
+    const std::string command = WriteOf(DirectionSlot(d), value);
+    const TExchange reply = run.Exchange(command, TQuery::WriteRetry);
     ++d;
     if (!reply.Ok()) {
       run.Failed(page.lb[firstChannel], command, reply.outcome);
@@ -248,19 +319,20 @@ void WriteDirections(TPageRun& run, const TformWays& page) {
 }
 
 void WriteDirectionRule(TPageRun& run, const TformWays& page) {
-  if (!run.Holds({&page.rdo1, &page.rdo2}, "+DO=")) return;
-  const std::string value = run.Values()[page.rdo2].checked ? "0" : "1";
-  const bool ok = run.Step(page.ldo1, "+DO=" + value, TQuery::ReadParam, "+DO=").Ok();
+  const std::string command = WriteOf(kDirectionRule, "");
+  if (!run.Holds({&page.rdo1, &page.rdo2}, command)) return;
+  const std::string value = DirectionRuleValue(run.Values()[page.rdo2].checked);
+  const bool ok = run.Step(page.ldo1, command + value, TQuery::ReadParam, command).Ok();
   run.Device().Out().PostColor(page.ldo2, ok ? clBlue : clRed);
 }
 
 void WriteAnswerTimeOut(TPageRun& run, const TformWays& page) {
-  if (!run.Holds({&page.CSDWaitEdit}, "+digt=")) return;
-  // Corrected rather than refused: the field shows what is sent.
-  const auto typed = ParseDecimal(TrimBlanks(run.Values()[page.CSDWaitEdit].text));
-  const long seconds = !typed ? 30 : *typed > 255 ? 255 : *typed;
+  if (!run.Holds({&page.CSDWaitEdit}, WriteOf(kAnswerTimeOut, ""))) return;
+  // The field shows what is sent.
+  const long seconds = AnswerTimeOut(run.Values()[page.CSDWaitEdit].text);
   run.Show(page.CSDWaitEdit, std::to_string(seconds));
-  run.Step(page.CSDWaitLabel, "+digt=" + HexText(seconds, 2), TQuery::ReadParam, "+digt=");
+  const std::string command = AnswerTimeOutWrite(seconds);
+  run.Step(page.CSDWaitLabel, command, TQuery::ReadParam, command);
 }
 
 void WriteWays(TDevZorvan& device, const TPage& p) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Cp1251.h"
+#include "link/Clock.h"
 #include "pages/acp/Acp.h"
 #include "pages/shleif/Shleif.h"
 #include "tests/pages/PageRig.h"
@@ -11,6 +12,9 @@ namespace zorvan {
 namespace {
 
 using test::Logged;
+using test::Answering;
+using test::RefusedAfterARead;
+using test::TChangedOnlyCase;
 using test::TPageRig;
 using S = TDetectorState;
 
@@ -220,6 +224,34 @@ TEST(LoopsOnPanel, LiveValuesMoveTheMarkersWhileThePageIsShown) {
   const long polls = rig.Count("+c0");
   rig.RunFor(2500);
   EXPECT_EQ(rig.Count("+c0"), polls);
+}
+
+TEST(LoopsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
+  TScopedTimeScale fast(0.02);
+  const TChangedOnlyCase cases[] = {
+      {"a threshold", nullptr, [](TPageSet& p) { p.Get<TformACP>()->etZAM2n[2].SetText("3,5"); }, {"+t12=165"}},
+      {"a rating", nullptr, [](TPageSet& p) { p.Get<TformACP>()->etNomZone2[3].SetText("6"); },
+       {"+M=08050A08050A08060AFF"}},
+      {"the loop type", nullptr, [](TPageSet& p) { p.Get<TformACP>()->rzt1.SetChecked(true); }, {"+T=1"}},
+      // 194 shows as 2,99 kOhm, which is 193: what the page shows is sent, the panel has another.
+      {"a threshold its text rounds", [](TPageRig& rig) { rig.Preset("+t12=194"); }, nullptr, {"+t12=193"}},
+      {"a loop type the page does not know", Answering("T", "2"), nullptr, {"+T=0"}},
+      // A read that failed forgets what the one before it knew: the fields it cleared, set
+      // back to what the panel holds, are sent.
+      {"thresholds not read", RefusedAfterARead("formACP", "+t1"),
+       [](TPageSet& p) { p.Get<TformACP>()->etZAM2n[2].SetText("3,16"); },
+       {"+t10=7AB", "+t11=7AB", "+t12=182", "+t13=7AB", "+t14=7AB"}},
+      {"ratings not read", RefusedAfterARead("formACP", "+M"),
+       [](TPageSet& p) {
+         for (int n = 1; n <= 3; ++n) {
+           p.Get<TformACP>()->etNomZone1[n].SetText("8");
+           p.Get<TformACP>()->etNomZone2[n].SetText("5");
+         }
+       },
+       {"+M=08050A08050A08050AFF"}},
+      {"loop type not read", RefusedAfterARead("formACP", "+T"), nullptr, {"+T=0"}},
+  };
+  for (const TChangedOnlyCase& c : cases) EXPECT_EQ(test::WriteChangedAfterRead("formACP", c), c.sent) << c.what;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // virtual panel through the shell.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/Cp1251.h"
 #include "link/Clock.h"
 #include "pages/atests/ATests.h"
@@ -416,6 +418,80 @@ TEST(ATestsOnPanel, FailuresAreRedAndNamed) {
     EXPECT_EQ(label->FontColor(), "clRed") << label->Name();
   EXPECT_EQ(page.Label10.FontColor(), "clBlue");
   EXPECT_EQ(LinesWith(log, "Ошибка при чтении системных событий!"), 1);
+}
+
+// The write commands the panel received since the mark.
+Lines WritesSince(const TPageRig& rig, std::size_t mark) {
+  Lines writes;
+  for (const std::string& line : rig.SentSince(mark))
+    if (line.find('=') != std::string::npos) writes.push_back(line);
+  return writes;
+}
+
+struct ATestsChangedOnly : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(rig.Connect());
+    // A read unchecks the power boxes before it asks: a panel with none on shows what it holds
+    // even after a failed read.
+    for (const char* line : {"+AN=1", "+AH0=07", "+AM0=30", "+AA=0C", "+PO=0000", "+WI=01", "+r=1"}) rig.Preset(line);
+    rig.shell.SetChangedOnly(true);
+  }
+  Lines Write() {
+    const std::size_t mark = rig.Mark();
+    rig.WritePage("formATests");
+    EXPECT_TRUE(rig.shell.Failures().empty());
+    return WritesSince(rig, mark);
+  }
+  TPageRig rig{test::Unthrottled(), "atests-changed"};
+  TformATests& page = Page(rig.shell);
+};
+
+TEST_F(ATestsChangedOnly, AfterAReadAWriteSendsWhatChangedAndWhatThePanelHoldsOtherwise) {
+  // Mains loss without mains restore: the page shows the pair on, and its write sends both.
+  rig.Preset("+PO=1011");
+  rig.ReadPage("formATests");
+  EXPECT_EQ(Write(), Lines{"+PO=1111"});
+  EXPECT_EQ(Write(), Lines{});
+  struct TCase {
+    const char* change;
+    std::function<void()> apply;
+    Lines sent;
+  } cases[] = {
+      // Slot 1 already holds 00 minutes.
+      {"second test", [&] { SetDaily(page, {"07:30", "16:00", "Нет"}); }, {"+AN=2", "+AH1=16"}},
+      // The rest move up: every slot compares on its own.
+      {"first test gone", [&] { SetDaily(page, {"Нет", "16:00", "Нет"}); }, {"+AN=1", "+AH0=16", "+AM0=00", "+AH1=00"}},
+      {"battery low", [&] { page.AKBLowPowerCheck.SetChecked(false); }, {"+PO=1110"}},
+      {"restart", [&] { page.RebootCheck.SetChecked(false); }, {"+r=0"}},
+  };
+  for (const TCase& c : cases) {
+    c.apply();
+    EXPECT_EQ(Write(), c.sent) << c.change;
+  }
+}
+
+TEST_F(ATestsChangedOnly, AReadThatFailsLeavesWhatItConcernsToBeSent) {
+  TScopedTimeScale fast(0.02);
+  rig.ReadPage("formATests");
+  EXPECT_EQ(Write(), Lines{});
+  struct TCase {
+    const char* fault;
+    Lines sent;
+  } cases[] = {
+      // The lists keep what the last read showed, and the panel still holds it: all the same,
+      // none of the daily tests is known any more.
+      {"+AH", {"+AN=1", "+AH0=07", "+AM0=30", "+AH1=00", "+AM1=00", "+AH2=00", "+AM2=00"}},
+      {"+AN", {"+AN=1", "+AH0=07", "+AM0=30", "+AH1=00", "+AM1=00", "+AH2=00", "+AM2=00"}},
+      {"+PO", {"+PO=0000"}},
+  };
+  for (const TCase& c : cases) {
+    rig.panel.AddFault({sim::TFaultKind::Err, c.fault, -1});
+    rig.ReadPage("formATests");
+    EXPECT_FALSE(rig.shell.Failures().empty()) << c.fault;
+    rig.panel.ClearFaults();
+    EXPECT_EQ(Write(), c.sent) << c.fault;
+    EXPECT_EQ(Write(), Lines{}) << c.fault;
+  }
 }
 
 }  // namespace

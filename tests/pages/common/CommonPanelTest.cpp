@@ -231,44 +231,21 @@ TEST(CommonOnPanel, ALineLostDuringAWriteNamesWhatHadBeenWritten) {
 // Write only what changed, after a read: the IMEI ident box goes only when the panel's answer
 // told it whole ("00" or "01") and the page changed it.
 TEST(CommonOnPanel, AfterAReadOnlyTheChangedSettingIsSent) {
-  struct TCase {
-    const char* what;
-    const char* field;  // checked or given the text, when set
-    const char* text;
-    sim::TFault fault;  // during the second read, when it has a command
-    const char* reply;  // the panel's odd answer to "+P2" from the second read on, when set
-    std::vector<std::string> sent;
-  };
-  const TCase cases[] = {
-      {"nothing changed", nullptr, nullptr, {}, nullptr, {}},
-      {"the IMEI ident box", "ChIMEI", nullptr, {}, nullptr, {"+P2=1"}},
-      {"the object number", "etO", "7", {}, nullptr, {"+o=0007"}},
-      {"the box's read fails", nullptr, nullptr, {sim::TFaultKind::Garbage, "+P2", -1}, nullptr, {"+P2=0"}},
+  using test::Answering;
+  const test::TChangedOnlyCase cases[] = {
+      {"nothing changed", nullptr, nullptr, {}},
+      {"the IMEI ident box", nullptr, [](TPageSet& p) { p.Get<TformCommon>()->ChIMEI.SetChecked(true); }, {"+P2=1"}},
+      {"the object number", nullptr, [](TPageSet& p) { p.Get<TformCommon>()->etO.SetText("7"); }, {"+o=0007"}},
       // Answers that are not the panel's plain ones: shown checked ("01" in it) and unchecked,
       // yet neither is what the box's write would set.
-      {"an odd answer shown checked", nullptr, nullptr, {}, "0001", {"+P2=1"}},
-      {"an odd answer shown unchecked", nullptr, nullptr, {}, "02", {"+P2=0"}},
+      {"an odd answer shown checked", Answering("P2", "0001"), nullptr, {"+P2=1"}},
+      {"an odd answer shown unchecked", Answering("P2", "02"), nullptr, {"+P2=0"}},
+      // A read that failed forgets what the one before it knew.
+      {"the box not read", test::RefusedAfterARead("formCommon", "+P2"), nullptr, {"+P2=0"}},
   };
-  for (const TCase& c : cases) {
-    Rig rig;
-    ASSERT_TRUE(rig.Connect());
-    rig.shell.SetChangedOnly(true);
-    // What a first read knew must not outlive a second one that did not tell it.
-    rig.Run([&] { rig.shell.ReadPage(); });
-    ASSERT_TRUE(rig.shell.Failures().empty()) << c.what;
-    {
-      TScopedTimeScale fast(0.02);
-      if (c.reply) rig.AnswerReads("P2", c.reply);
-      if (!c.fault.command.empty()) rig.panel.AddFault(c.fault);
-      rig.Run([&] { rig.shell.ReadPage(); });
-      rig.panel.ClearFaults();
-    }
-    if (c.text) rig[c.field].SetText(c.text);
-    else if (c.field) rig[c.field].SetChecked(true);
-    const std::size_t mark = rig.Mark();
-    rig.Run([&] { rig.shell.WritePage(); });
-    EXPECT_EQ(rig.WritesSince(mark), c.sent) << c.what;
-  }
+  // The panel's refusal is no "OK": each refused read waits out its tries, here on a fast clock.
+  TScopedTimeScale fast(0.05);
+  for (const auto& c : cases) EXPECT_EQ(test::WriteChangedAfterRead("formCommon", c), c.sent) << c.what;
 }
 
 TEST(CommonOnPanel, ADisconnectAfterAWriteSaysNothing) {

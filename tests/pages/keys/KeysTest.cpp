@@ -2,8 +2,6 @@
 // user code, and the reads and writes against the virtual panel.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "base/Cp1251.h"
 #include "link/Clock.h"
 #include "pages/Rules.h"
@@ -15,6 +13,9 @@
 namespace zorvan {
 namespace {
 
+using test::Answering;
+using test::RefusedAfterARead;
+using test::TChangedOnlyCase;
 using test::TPageRig;
 
 TformKeys& Page(TShell& shell) { return *shell.PageSet().Get<TformKeys>(); }
@@ -339,83 +340,47 @@ TEST(CodesOnPanel, BlockingIsNeitherReadNorWrittenOnAPanelWithoutIt) {
 // Write only what changed, after a read of the panel's codes: "5281" and "1679" (duress) for
 // partition 1, master user code "5311", blocking off.
 TEST(CodesOnPanel, AfterAReadOnlyTheChangedCommandIsSent) {
-  struct TCase {
-    const char* what;
-    std::function<void(TCodesRig&)> change;
-    std::vector<std::string> sent;
+  auto use = [](TPageSet& pages, int c, std::initializer_list<int> partitions, const char* code, bool duress = false) {
+    TformKeys& page = *pages.Get<TformKeys>();
+    for (int p = 1; p <= kPartitions; ++p) page.cbRazd[c][p].SetChecked(false);
+    for (int p : partitions) page.cbRazd[c][p].SetChecked(true);
+    page.etCode[c].SetText(code);
+    page.cbForce[c].SetChecked(duress);
   };
-  const TCase cases[] = {
-      {"nothing", [](TCodesRig&) {}, {}},
-      {"the master user code", [](TCodesRig& r) { r.page.meMCode.SetText("5312"); }, {"+fmw=5312"}},
-      {"a partition of code 2", [](TCodesRig& r) { r.page.cbRazd[2][3].SetChecked(true); }, {"+k1=1679051"}},
-      {"a third code", [](TCodesRig& r) { r.Use(3, {2}, "2468"); }, {"+k=3", "+k2=2468020"}},
-      // The second code moves up into the first slot.
-      {"the first code freed", [](TCodesRig& r) { r.Use(1, {}, "0000"); }, {"+k=1", "+k0=1679011"}},
-      {"the blocking",
-       [](TCodesRig& r) {
-         r.page.IgnoreCheck.SetChecked(true);
-         r.page.IgnoreEdit.SetText("60");
-       },
-       {"+Tb=003C"}},
-  };
-  for (const TCase& c : cases) {
-    TCodesRig rig;
-    ASSERT_TRUE(rig.Connect());
-    rig.shell.SetChangedOnly(true);
-    rig.ReadPage("formKeys");
-    ASSERT_TRUE(rig.shell.Failures().empty()) << c.what;
-    c.change(rig);
-    const std::size_t mark = rig.Mark();
-    rig.WritePage("formKeys");
-    EXPECT_EQ(rig.WritesSince(mark), c.sent) << c.what;
-    EXPECT_TRUE(rig.shell.Failures().empty()) << c.what;
-  }
-}
-
-// A read that failed, or whose answer the page could not take whole, leaves what it concerns to
-// be sent, even when an earlier read knew it.
-TEST(CodesOnPanel, AfterAReadThatDidNotTellTheValueItIsSent) {
-  struct TCase {
-    const char* what;
-    sim::TFault fault;
-    const char* command;  // answered oddly from then on, when set
-    const char* reply;
-    std::vector<std::string> sent;
+  // A read of the codes that failed shows none of them: the user types back what the panel
+  // holds, which the read before it knew.
+  auto typeBack = [use](TPageSet& pages) {
+    use(pages, 1, {1}, "5281");
+    use(pages, 2, {1}, "1679", true);
+    pages.Get<TformKeys>()->meMCode.SetText("5311");
   };
   const std::vector<std::string> allCodes{"+k=2", "+fmw=5311", "+k0=5281010", "+k1=1679011"};
-  const TCase cases[] = {
-      {"a code's read fails: no code is shown", {sim::TFaultKind::Garbage, "+k1", -1}, nullptr, nullptr, allCodes},
-      {"the master user code's read fails", {sim::TFaultKind::Err, "+fmr", -1}, nullptr, nullptr, allCodes},
-      {"the blocking's read fails", {sim::TFaultKind::Garbage, "+Tb", -1}, nullptr, nullptr, {"+Tb=0000"}},
-      // The page keeps six partitions; the panel holds a bit beyond them.
-      {"a mask beyond six partitions", {}, "k1", "1679 411", {"+k1=1679011"}},
-      {"the blocking in two digits", {}, "Tb", "3C", {"+Tb=003C"}},
-      {"the count in two digits", {}, "k", "02", {"+k=2"}},
+  const TChangedOnlyCase cases[] = {
+      {"nothing", nullptr, nullptr, {}},
+      {"the master user code", nullptr, [](TPageSet& p) { p.Get<TformKeys>()->meMCode.SetText("5312"); }, {"+fmw=5312"}},
+      {"a partition of code 2", nullptr, [](TPageSet& p) { p.Get<TformKeys>()->cbRazd[2][3].SetChecked(true); },
+       {"+k1=1679051"}},
+      {"a third code", nullptr, [use](TPageSet& p) { use(p, 3, {2}, "2468"); }, {"+k=3", "+k2=2468020"}},
+      // The second code moves up into the first slot.
+      {"the first code freed", nullptr, [use](TPageSet& p) { use(p, 1, {}, "0000"); }, {"+k=1", "+k0=1679011"}},
+      {"the blocking", nullptr,
+       [](TPageSet& p) {
+         p.Get<TformKeys>()->IgnoreCheck.SetChecked(true);
+         p.Get<TformKeys>()->IgnoreEdit.SetText("60");
+       },
+       {"+Tb=003C"}},
+      // Replies the page takes, though the write built from what it shows is not what the panel said.
+      {"a mask beyond six partitions", Answering("k1", "1679 411"), nullptr, {"+k1=1679011"}},
+      {"the blocking in two digits", Answering("Tb", "3C"), nullptr, {"+Tb=003C"}},
+      {"the count in two digits", Answering("k", "02"), nullptr, {"+k=2"}},
+      // A read that failed forgets what the one before it knew.
+      {"a code not read", RefusedAfterARead("formKeys", "+k1"), typeBack, allCodes},
+      {"the master user code not read", RefusedAfterARead("formKeys", "+fmr"), typeBack, allCodes},
+      {"the blocking not read", RefusedAfterARead("formKeys", "+Tb"), nullptr, {"+Tb=0000"}},
   };
-  for (const TCase& c : cases) {
-    TCodesRig rig;
-    ASSERT_TRUE(rig.Connect());
-    rig.shell.SetChangedOnly(true);
-    rig.ReadPage("formKeys");
-    std::size_t mark = rig.Mark();
-    rig.WritePage("formKeys");
-    ASSERT_EQ(rig.WritesSince(mark), std::vector<std::string>{}) << c.what;
-    {
-      TScopedTimeScale fast(0.02);
-      if (c.command) rig.AnswerReads(c.command, c.reply);
-      else rig.panel.AddFault(c.fault);
-      rig.ReadPage("formKeys");
-      rig.panel.ClearFaults();
-    }
-    // A read of the codes that failed shows none of them: the user types back what the panel
-    // holds, which the first read knew.
-    rig.Use(1, {1}, "5281");
-    rig.Use(2, {1}, "1679", true);
-    rig.page.meMCode.SetText("5311");
-    mark = rig.Mark();
-    rig.WritePage("formKeys");
-    EXPECT_EQ(rig.WritesSince(mark), c.sent) << c.what;
-  }
+  // The panel's refusal is no "OK": each refused read waits out its tries, here on a fast clock.
+  TScopedTimeScale fast(0.05);
+  for (const TChangedOnlyCase& c : cases) EXPECT_EQ(test::WriteChangedAfterRead("formKeys", c), c.sent) << c.what;
 }
 
 }  // namespace

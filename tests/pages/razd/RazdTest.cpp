@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Cp1251.h"
+#include "link/Clock.h"
 #include "pages/razd/Razd.h"
 #include "pages/shleif/Shleif.h"
 #include "tests/pages/PageRig.h"
@@ -10,6 +11,9 @@
 namespace zorvan {
 namespace {
 
+using test::Answering;
+using test::RefusedAfterARead;
+using test::TChangedOnlyCase;
 using test::TPageRig;
 
 TformRazd& Partitions(TShell& shell) { return *shell.PageSet().Get<TformRazd>(); }
@@ -100,6 +104,44 @@ TEST(PartitionsOnPanel, WhatAWriteSends) {
   ini.WriteString("formRazd", "showQuick1Empty", "1");
   page.LoadFromIni(ini);
   EXPECT_TRUE(page.cbQuick1[1].Visible());
+}
+
+TEST(PartitionsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
+  TScopedTimeScale fast(0.02);
+  const TChangedOnlyCase cases[] = {
+      {"exit delay of partition 2", nullptr, [](TPageSet& p) { p.Get<TformRazd>()->meIN[2].SetText("010"); },
+       {"+p1=11100100A"}},
+      {"event limit", nullptr,
+       [](TPageSet& p) {
+         p.Get<TformRazd>()->cbWithoutLimit.SetChecked(false);
+         p.Get<TformRazd>()->eca.SetText("020");
+       },
+       {"+CA=14"}},
+      // Partitions go with the zones: the zone page's own setting as well.
+      {"entry delay of zone 1", nullptr, [](TPageSet& p) { p.Get<TformShleif>()->meTO[1].SetText("031"); },
+       {"+z0=001301F"}},
+      // Replies that the page shows as what it would write, though the panel said otherwise.
+      {"event limit in one digit", Answering("CA", "0"), nullptr, {"+CA=00"}},
+      {"flag digit 2", Answering("p", "01101003C 111001000 011000200 011000000 011000000 011000000"), nullptr,
+       {"+p2=011000000"}},
+      // A read that failed forgets what the one before it knew.
+      {"event limit not read", RefusedAfterARead("formRazd", "+CA"),
+       [](TPageSet& p) { p.Get<TformRazd>()->cbWithoutLimit.SetChecked(true); }, {"+CA=00"}},
+      {"partitions not read", RefusedAfterARead("formRazd", "+p"),
+       [](TPageSet& p) {
+         p.Get<TformRazd>()->cbQuick1[3].SetChecked(true);
+         p.Get<TformRazd>()->cbQuick2[3].SetChecked(true);
+       },
+       {"+p0=000000000", "+p1=000000000", "+p2=011000000", "+p3=000000000", "+p4=000000000", "+p5=000000000"}},
+  };
+  for (const TChangedOnlyCase& c : cases) {
+    std::vector<std::string> sent = test::WriteChangedAfterRead("formRazd", c);
+    // The codes go with the partitions; whether they are left out is the codes page's own matter.
+    std::erase_if(sent, [](const std::string& w) {
+      return w.rfind("+k", 0) == 0 || w.rfind("+fmw=", 0) == 0 || w.rfind("+Tb=", 0) == 0;
+    });
+    EXPECT_EQ(sent, c.sent) << c.what;
+  }
 }
 
 }  // namespace

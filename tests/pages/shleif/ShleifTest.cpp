@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Cp1251.h"
+#include "link/Clock.h"
 #include "pages/acp/Acp.h"
 #include "pages/razd/Razd.h"
 #include "pages/shleif/Shleif.h"
@@ -12,6 +13,9 @@ namespace zorvan {
 namespace {
 
 using test::Logged;
+using test::Answering;
+using test::RefusedAfterARead;
+using test::TChangedOnlyCase;
 using test::TPageRig;
 
 TformShleif& Zones(TShell& shell) { return *shell.PageSet().Get<TformShleif>(); }
@@ -131,6 +135,71 @@ TEST(ZonesOnPanel, ReadingAFirePartitionMakesFireZones) {
   EXPECT_EQ(Cp1251ToUtf8(page.etType[4].Text()), "пожарный");
   EXPECT_EQ(Cp1251ToUtf8(page.cbAdemco[3].Text()), "118: Возможность пожара");
   EXPECT_TRUE(rig.shell.PageSet().Get<TformACP>()->p2n[2].Visible());
+}
+
+TEST(ZonesOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
+  TScopedTimeScale fast(0.02);
+  const TChangedOnlyCase cases[] = {
+      {"normal state of zone 2", nullptr, [](TPageSet& p) { p.Get<TformShleif>()->cbNorm[2].SetItemIndex(1); },
+       {"+z1=1013000"}},
+      {"alarm code of zone 5", nullptr,
+       [](TPageSet& p) {
+         auto& zones = *p.Get<TformShleif>();
+         zones.cbAdemco[5].SetItemIndex(zones.CodePosition("121"));
+       },
+       {"+z4=0312100"}},
+      {"fault code", nullptr,
+       [](TPageSet& p) {
+         auto& zones = *p.Get<TformShleif>();
+         zones.cbCode.SetItemIndex(zones.CodePosition("121"));
+       },
+       {"+f=1121"}},
+      // The zone page writes the partitions as well.
+      {"siren of partition 4", nullptr, [](TPageSet& p) { p.Get<TformRazd>()->cbSiren[4].SetChecked(true); },
+       {"+p3=011010000"}},
+      // And the loop type, which the loop page writes too: what one page's read learnt, the
+      // other's write leaves out.
+      {"loop type", nullptr, [](TPageSet& p) { p.Get<TformACP>()->rzt1.SetChecked(true); }, {"+T=1"}},
+      // Replies that the page shows as what it would write, though the panel said otherwise.
+      {"partition digit 7", Answering("z", "0071301E 00013000 00213000 01213000 00313000 00113000"), nullptr,
+       {"+z0=001301E"}},
+      {"fault code without its leading 1", Answering("f", "0380"), nullptr, {"+f=1380"}},
+      // A read that failed forgets what the one before it knew: the fields it cleared, set
+      // back to what the panel holds, are sent.
+      {"zones not read", RefusedAfterARead("formShleif", "+z"),
+       [](TPageSet& p) { p.Get<TformShleif>()->cbNorm[2].SetItemIndex(0); },
+       {"+z0=1013000", "+z1=0013000", "+z2=1013000", "+z3=1013000", "+z4=1013000", "+z5=1013000"}},
+      {"fault code not read", RefusedAfterARead("formShleif", "+f"),
+       [](TPageSet& p) {
+         auto& zones = *p.Get<TformShleif>();
+         zones.cbCode.SetItemIndex(zones.CodePosition("380"));
+       },
+       {"+f=1380"}},
+  };
+  for (const TChangedOnlyCase& c : cases) {
+    std::vector<std::string> sent = test::WriteChangedAfterRead("formShleif", c);
+    // The codes go with the zones; whether they are left out is the codes page's own matter.
+    std::erase_if(sent, [](const std::string& w) {
+      return w.rfind("+k", 0) == 0 || w.rfind("+fmw=", 0) == 0 || w.rfind("+Tb=", 0) == 0;
+    });
+    EXPECT_EQ(sent, c.sent) << c.what;
+  }
+}
+
+TEST(ZonesOnPanel, TheLoopTypeOneOfItsPagesReadIsLeftOutOfTheOthersWrite) {
+  for (const auto& [read, written] : {std::pair{"formShleif", "formACP"}, std::pair{"formACP", "formShleif"}}) {
+    TPageRig rig;
+    ASSERT_TRUE(rig.Connect());
+    rig.shell.SetChangedOnly(true);
+    rig.ReadPage(read);
+    const std::size_t mark = rig.Mark();
+    rig.WritePage(written);
+    const auto sent = rig.WritesSince(mark);
+    // The write went, with what the read did not cover.
+    EXPECT_FALSE(sent.empty()) << written;
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const std::string& w) { return w.rfind("+T=", 0) == 0; }))
+        << read << " then " << written << ": " << ::testing::PrintToString(sent);
+  }
 }
 
 }  // namespace

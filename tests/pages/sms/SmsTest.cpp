@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "base/Cp1251.h"
@@ -283,6 +285,49 @@ TEST_F(SmsOnPanel, APanelWithoutSmsTextsExchangesTheFirstSlotOnly) {
   mark = rig.Mark();
   rig.ReadPage("formSMS");
   EXPECT_EQ(rig.SentSince(mark), std::vector<std::string>{"+SM01"});
+}
+
+TEST_F(SmsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsTheChangedSlotAlone) {
+  TScopedTimeScale fast(0.02);
+  // The panel's texts, one with a tab that the page shows as a space.
+  std::map<std::string, std::string> held{{"01", "one "}, {"02", "two "}, {"03", "a\tb "}};
+  std::mutex heldMutex;
+  TPageRig rig(test::Unthrottled(), "sms-changed");
+  rig.panel.Parameters().Override("SM", [&](const sim::TCommand& c) {
+    std::lock_guard lock(heldMutex);
+    const std::string slot = c.line.substr(3, 2);
+    if (c.line.size() == 5) return sim::TAnswer::Ok(held[slot]);
+    held[slot] = c.line.substr(6);
+    return sim::TAnswer::Ok();
+  });
+  ASSERT_TRUE(rig.Connect());
+  TformSMS& page = Page(rig.shell);
+  Load(rig, "1|a|one\r\n2|b|two\r\n3|c|three\r\n");
+  rig.shell.SetChangedOnly(true);
+  auto write = [&] {
+    const std::size_t mark = rig.Mark();
+    rig.WritePage("formSMS");
+    EXPECT_TRUE(rig.shell.Failures().empty());
+    return rig.SentSince(mark);
+  };
+  using Lines = std::vector<std::string>;
+  rig.ReadPage("formSMS");
+  EXPECT_EQ(page.Table()[2].text, "a b");
+  EXPECT_EQ(write(), Lines{"+SM03=a b "});
+  EXPECT_EQ(write(), Lines{});
+
+  page.lv1.SelectRow(1);
+  page.mtext.SetLines({"deux"});
+  page.URLLabel1.Click();
+  EXPECT_EQ(write(), Lines{"+SM02=deux "});
+
+  // A read that fails at slot 2 leaves it to be sent; slot 3, not read again, is still known.
+  rig.panel.AddFault({sim::TFaultKind::Err, "+SM02", -1});
+  rig.ReadPage("formSMS");
+  EXPECT_FALSE(rig.shell.Failures().empty());
+  rig.panel.ClearFaults();
+  EXPECT_EQ(write(), Lines{"+SM02=deux "});
+  EXPECT_EQ(write(), Lines{});
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 namespace zorvan {
 namespace {
 
+using test::Answering;
+using test::RefusedAfterARead;
+using test::TChangedOnlyCase;
 using test::TPageRig;
 
 }  // namespace
@@ -379,56 +382,38 @@ TEST(TouchKeysOnPanel, WriteTidiesReadShowsAndTheReaderFillsTheOpenDialog) {
   EXPECT_EQ(page.dialog.etKey.Text(), "00000A1B2C3D4E5F");
 }
 
-// Write only what changed, after a read of two keys: each key record goes only when the read
-// told it whole and the page changed it; a read that failed leaves what it concerns to be sent.
+// Write only what changed, after a read of two keys: a key record goes only when the read told
+// it whole and the page changed it; a read that failed leaves what it concerns to be sent.
 TEST(TouchKeysOnPanel, AfterAReadOnlyWhatTheReadDidNotTellIsSent) {
-  struct TCase {
-    const char* what;
-    std::function<void(TformTMKeys&)> change;
-    sim::TFault fault;     // during the read, when it has a command
-    const char* command;   // answered oddly during the read, when set
-    const char* reply;
-    std::vector<std::string> sent;
+  // Before the read: the panel holds two keys, then whatever the case adds.
+  auto twoKeys = [](std::function<void(TPageRig&)> then = nullptr) {
+    return [then](TPageRig& rig) {
+      rig.Preset("+rt=02");
+      rig.Preset("+Tk00=1000000000000001 010");
+      rig.Preset("+Tk01=2000000000000002 031");
+      if (then) then(rig);
+    };
   };
-  const std::vector<std::string> wholeList{"+rt=02", "+Tk00=1000000000000001 010", "+Tk01=2000000000000002 031"};
-  const TCase cases[] = {
-      {"nothing changed", nullptr, {}, nullptr, nullptr, {}},
-      {"the second key's duress",
-       [](TformTMKeys& page) { page.SetKey(2, Key("2000000000000002", "1,2")); }, {}, nullptr, nullptr,
+  const TChangedOnlyCase cases[] = {
+      {"nothing changed", twoKeys(), nullptr, {}},
+      {"the second key's duress", twoKeys(),
+       [](TPageSet& p) { p.Get<TformTMKeys>()->SetKey(2, Key("2000000000000002", "1,2")); },
        {"+Tk01=2000000000000002 030"}},
-      {"a third key", [](TformTMKeys& page) { page.SetKey(3, Key("3000000000000003", "2")); }, {}, nullptr, nullptr,
+      {"a third key", twoKeys(), [](TPageSet& p) { p.Get<TformTMKeys>()->SetKey(3, Key("3000000000000003", "2")); },
        {"+rt=03", "+Tk02=3000000000000003 020"}},
-      {"the second key's read fails", nullptr, {sim::TFaultKind::Garbage, "+Tk01", -1}, nullptr, nullptr,
-       {"+Tk01=2000000000000002 031"}},
-      {"the count's read fails", nullptr, {sim::TFaultKind::Err, "+rt", -1}, nullptr, nullptr, wholeList},
       // The page keeps six partitions; the panel holds a bit beyond them.
-      {"a mask beyond six partitions", nullptr, {}, "Tk01", "2000000000000002 431", {"+Tk01=2000000000000002 031"}},
-      {"the count in one digit", nullptr, {}, "rt", "2", {"+rt=02"}},
+      {"a mask beyond six partitions", twoKeys(Answering("Tk01", "2000000000000002 431")), nullptr,
+       {"+Tk01=2000000000000002 031"}},
+      {"the count in one digit", twoKeys(Answering("rt", "2")), nullptr, {"+rt=02"}},
+      // A read that failed forgets what the one before it knew; a key not read keeps its row.
+      {"the second key not read", twoKeys(RefusedAfterARead("formTMKeys", "+Tk01")), nullptr,
+       {"+Tk01=2000000000000002 031"}},
+      {"the count not read", twoKeys(RefusedAfterARead("formTMKeys", "+rt")), nullptr,
+       {"+rt=02", "+Tk00=1000000000000001 010", "+Tk01=2000000000000002 031"}},
   };
-  for (const TCase& c : cases) {
-    TPageRig rig;
-    ASSERT_TRUE(rig.Connect());
-    TformTMKeys& page = Page(rig.shell);
-    page.keyPartitions = [] { return kAll; };
-    rig.Preset("+rt=02");
-    rig.Preset("+Tk00=1000000000000001 010");
-    rig.Preset("+Tk01=2000000000000002 031");
-    rig.shell.SetChangedOnly(true);
-    // What a first read knew must not outlive a second one that did not tell it.
-    rig.ReadPage("formTMKeys");
-    ASSERT_TRUE(rig.shell.Failures().empty()) << c.what;
-    {
-      TScopedTimeScale fast(0.02);
-      if (c.command) rig.AnswerReads(c.command, c.reply);
-      if (!c.fault.command.empty()) rig.panel.AddFault(c.fault);
-      rig.ReadPage("formTMKeys");
-      rig.panel.ClearFaults();
-    }
-    if (c.change) c.change(page);
-    const std::size_t mark = rig.Mark();
-    rig.WritePage("formTMKeys");
-    EXPECT_EQ(rig.WritesSince(mark), c.sent) << c.what;
-  }
+  // The panel's refusal is no "OK": each refused read waits out its tries, here on a fast clock.
+  TScopedTimeScale fast(0.05);
+  for (const TChangedOnlyCase& c : cases) EXPECT_EQ(test::WriteChangedAfterRead("formTMKeys", c), c.sent) << c.what;
 }
 
 }  // namespace

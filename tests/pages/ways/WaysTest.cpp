@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 
 #include "base/Cp1251.h"
+#include "link/Clock.h"
 #include "pages/history/History.h"
 #include "pages/ways/Ways.h"
 #include "tests/pages/PageRig.h"
@@ -384,6 +386,74 @@ TEST(WaysOnPanel, AOneSimPanelKeepsItsSecondCardOffline) {
     rig.ReadPage("formWays");
     EXPECT_FALSE(page.cb22.Checked()) << sims;
     EXPECT_EQ(page.cb11.Checked(), std::string(sims) == "3");
+  }
+}
+
+// A write of only what changed, after a read: two channels in one direction, and a stale
+// direction in a slot after the empty one that ends the directions.
+struct WaysChangedOnly : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(rig.Connect());
+    for (const char* line : {"+H0=+79001234501", "+H1=+79001234502", "+D0=031", "+D1=111", "+AND0=01", "+AND2=7",
+                             "+GA=2", "+DO=1", "+digt=1E"})
+      rig.Preset(line);
+    rig.shell.SetChangedOnly(true);
+    rig.ReadPage("formWays");
+    ASSERT_TRUE(rig.shell.Failures().empty());
+    // The stale slot is cleared; everything else the panel holds already.
+    ASSERT_EQ(Write(), std::vector<std::string>{"+AND2="});
+    ASSERT_EQ(Write(), std::vector<std::string>{});
+  }
+  std::vector<std::string> Write() {
+    const std::size_t mark = rig.Mark();
+    rig.WritePage("formWays");
+    EXPECT_TRUE(rig.shell.Failures().empty());
+    std::vector<std::string> writes;
+    for (const std::string& line : rig.SentSince(mark))
+      if (line.find('=') != std::string::npos) writes.push_back(line);
+    return writes;
+  }
+  TPageRig rig{test::Unthrottled(), "ways-changed"};
+  TformWays& page = Page(rig.shell);
+};
+
+TEST_F(WaysChangedOnly, OneChangeSendsItsOwnCommandAlone) {
+  struct TCase {
+    const char* change;
+    std::function<void()> apply;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"time-out", [&] { page.CSDWaitEdit.SetText("45"); }, {"+digt=2D"}},
+      {"direction rule", [&] { page.rdo2.SetChecked(true); }, {"+DO=0"}},
+      {"second card", [&] { page.cb22.SetChecked(false); }, {"+GA=0"}},
+      {"connector", [&] { page.SetConnector(1, true); }, {"+AND0=0", "+AND1=1"}},
+      {"type", [&] { Choose(page.cb[2], "SMS SIM 2"); }, {"+D1=130"}},
+      {"number", [&] { page.etP[2].SetText("+79001234599"); }, {"+H1=+79001234599"}},
+  };
+  for (const TCase& c : cases) {
+    c.apply();
+    EXPECT_EQ(Write(), c.sent) << c.change;
+  }
+}
+
+TEST_F(WaysChangedOnly, AReadThatFailsLeavesWhatItConcernsToBeSent) {
+  TScopedTimeScale fast(0.02);
+  struct TCase {
+    const char* fault;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"+DO", {"+DO=1"}},
+      // The field is emptied for the read, and a write sends 30 for an empty one.
+      {"+digt", {"+digt=1E"}},
+      // A slot after the directions that could not be read is written again, with those after it.
+      {"+AND4", {"+AND4=", "+AND5=", "+AND6=", "+AND7="}},
+  };
+  for (const TCase& c : cases) {
+    rig.panel.AddFault({sim::TFaultKind::Err, c.fault, -1});
+    rig.ReadPage("formWays");
+    rig.panel.ClearFaults();
+    EXPECT_EQ(Write(), c.sent) << c.fault;
+    EXPECT_EQ(Write(), std::vector<std::string>{}) << c.fault;
   }
 }
 
