@@ -54,6 +54,21 @@ struct ChangedOnlyTest : ::testing::Test {
     Run(true);
     return WritesSince(panel, from);
   }
+  // Each built page of the write-all list, shown, with the option on, on a new connection: one
+  // that knows nothing (the zone page writes the partitions too, so the partition page alone
+  // would find them written already).
+  template <class Check>
+  void EveryWrittenPage(Check check) {
+    shell().SetChangedOnly(true);
+    for (TPageId id : shell().Catalogue().writeAll) {
+      const TPageEntry& entry = shell().Catalogue().Entry(id);
+      if (!entry.kind) continue;
+      cli->Disconnect();
+      ASSERT_FALSE(cli->Connect().has_value());
+      shell().ShowPage(entry.name);
+      check(entry);
+    }
+  }
   sim::TVirtualPanel panel;
   std::unique_ptr<TCliShell> cli;
 };
@@ -126,38 +141,24 @@ TEST_F(ChangedOnlyTest, ANewConnectionKnowsNothing) {
 
 TEST_F(ChangedOnlyTest, EveryBuiltPageLeavesOutWhatItHasJustWritten) {
   // Table rows and hand-written write steps alike, on every page the catalogue builds.
-  shell().SetChangedOnly(true);
-  for (TPageId id : shell().Catalogue().writeAll) {
-    const TPageEntry& entry = shell().Catalogue().Entry(id);
-    if (!entry.kind) continue;
-    // A new connection knows nothing: the zone page writes the partitions too, so the
-    // partition page alone would find them written already.
-    cli->Disconnect();
-    ASSERT_FALSE(cli->Connect().has_value());
-    shell().ShowPage(entry.name);
+  EveryWrittenPage([&](const TPageEntry& entry) {
     const auto first = Write();
     EXPECT_FALSE(first.empty()) << entry.name;
     EXPECT_TRUE(shell().Failures().empty()) << entry.name;
     EXPECT_EQ(Write(), std::vector<std::string>{}) << entry.name;
     EXPECT_GT(shell().Device().SkippedWrites(), 0) << entry.name;
-  }
+  });
 }
 
 TEST_F(ChangedOnlyTest, EveryBuiltPageLeavesOutWhatItHasJustRead) {
-  shell().SetChangedOnly(true);
-  for (TPageId id : shell().Catalogue().writeAll) {
-    const TPageEntry& entry = shell().Catalogue().Entry(id);
-    if (!entry.kind) continue;
-    cli->Disconnect();
-    ASSERT_FALSE(cli->Connect().has_value());
-    shell().ShowPage(entry.name);
+  EveryWrittenPage([&](const TPageEntry& entry) {
     Run(false);
     EXPECT_TRUE(shell().Failures().empty()) << entry.name;
     std::vector<std::string> writes = Write();
     // The GPRS page fills the panel's empty login and password with its defaults.
     std::erase_if(writes, [](const std::string& w) { return w.rfind("+GU", 0) == 0 || w.rfind("+GP", 0) == 0; });
     EXPECT_EQ(writes, std::vector<std::string>{}) << entry.name;
-  }
+  });
 }
 
 TEST(ChangedOnlyTool, WriteReadsFirstAndSendsOnlyWhatDiffers) {
