@@ -104,6 +104,59 @@ void InstallKeyFilter(QWidget* widget, const TControl& c) {
   if (c.KeyFilter()) new TKeyFilterObject(widget, c.KeyFilter());
 }
 
+// A masked edit at its full length works as masked edits do: a key types over the character
+// at the cursor (or the first of a selection, the rest of which becomes blanks), and Backspace
+// and Delete leave blanks instead of pulling the text together. Its text is usually full ("060";
+// a normaliser pads what is typed back), and inserting into a full field would refuse every key.
+class TMaskedTyping : public QObject {
+ public:
+  TMaskedTyping(QLineEdit* edit, TControl& control) : QObject(edit), edit_(edit), control_(control) {
+    edit->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != edit_ || event->type() != QEvent::KeyPress || edit_->isReadOnly()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString text = edit_->text();
+    if (edit_->maxLength() <= 0 || text.size() < edit_->maxLength()) return false;
+    const bool erase = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+    const QString typed = key->text();
+    const bool printable = typed.size() == 1 && typed[0].unicode() >= 0x20 && typed[0].unicode() != 0x7f;
+    if (!erase && !printable) return false;
+    char put = ' ';
+    if (printable) {
+      const std::string bytes = FromQt(typed);
+      put = bytes.size() == 1 ? bytes[0] : 0;
+      if (put != 0 && control_.KeyFilter()) put = control_.KeyFilter()(put);
+      if (put == 0) return true;
+    } else if (control_.KeyFilter() && control_.KeyFilter()('\b') == 0) {
+      return true;
+    }
+    int from = edit_->selectionStart(), count = static_cast<int>(edit_->selectedText().size());
+    if (from < 0 || count == 0) {
+      from = edit_->cursorPosition();
+      if (key->key() == Qt::Key_Backspace) --from;
+      count = 1;
+    }
+    if (from < 0 || from >= text.size()) return true;
+    QString next = text;
+    next.replace(from, count, QString(count, QChar(' ')));
+    if (!erase) next[from] = ToQt(std::string(1, put))[0];
+    const int cursor = erase ? from : from + 1;
+    edit_->setText(next);
+    edit_->setCursorPosition(cursor);
+    control_.SetText(FromQt(next));
+    edit_->setCursorPosition(cursor);
+    return true;
+  }
+
+ private:
+  QLineEdit* edit_;
+  TControl& control_;
+};
+
 // Runs the control's exit rule when the focus moves on to another control of the window.
 // Popups (the list's own drop-down) and other windows (a message box) are not a move on.
 class TExitWatcher : public QObject {
@@ -149,10 +202,13 @@ void WatchExit(QWidget* widget, TControl& c) {
 
 void BindLineEdit(QLineEdit* edit, TControl& c) {
   InstallKeyFilter(edit, c);
+  // Installed last, so that it runs first; it applies the key filter itself.
+  if (c.IsA(TControlKind::MaskEdit)) new TMaskedTyping(edit, c);
   WatchExit(edit, c);
   Listen(edit, c, [edit](const TControl& m) {
     ApplyLook(edit, m);
-    if (m.MaxLength() > 0) edit->setMaxLength(m.MaxLength());
+    // Setting the limit sets the text again and sends the cursor to the end: only on a change.
+    if (m.MaxLength() > 0 && edit->maxLength() != m.MaxLength()) edit->setMaxLength(m.MaxLength());
     const QString text = ToQt(m.Text());
     if (edit->text() != text) {
       const int cursor = edit->cursorPosition();

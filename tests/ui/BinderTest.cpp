@@ -1,4 +1,8 @@
 // Widgets mirror their model controls, and user edits reach the model and its handlers.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -36,6 +40,7 @@ class BinderTest : public QObject {
   void memoLinesFollowTheUsersTyping();
   void comboItemsShowTheirIcons();
   void backspaceReachesTheKeyFilter();
+  void aFullMaskedEditTypesOverItsCharacters();
   void columnWidthsFollowTheModelAndTheUser();
   void aControlEnabledAgainDrawsItsTextAsEnabled();
 };
@@ -474,6 +479,55 @@ void BinderTest::backspaceReachesTheKeyFilter() {
   }
   QCOMPARE(kept.Text(), std::string("123x4"));
   QCOMPARE(digits.Text(), std::string("124"));
+}
+
+namespace {
+// Three digits, blanks read as zeros, as a delay field keeps them.
+std::string ThreeDigits(std::string_view text) {
+  std::string digits(text);
+  for (char& c : digits)
+    if (c == ' ') c = '0';
+  const long value = digits.empty() ? 0 : std::strtol(digits.c_str(), nullptr, 10);
+  char shown[24];
+  std::snprintf(shown, sizeof shown, "%03ld", std::min(value, 254L));
+  return shown;
+}
+}  // namespace
+
+// A masked edit whose text is always at its full length still takes what is typed: each key
+// types over the character at the cursor, and a selection typed over leaves blanks behind.
+void BinderTest::aFullMaskedEditTypesOverItsCharacters() {
+  TForm form("formTest");
+  auto& delay = form.Add("meDelay", K::MaskEdit);
+  auto& plain = form.Add("etPlain", K::Edit);
+  delay.SetMaxLength(3);
+  delay.SetKeyFilter(DigitsAndBackspace);
+  delay.SetNormaliser(ThreeDigits);
+  delay.SetText("000");
+  plain.SetMaxLength(5);
+  plain.SetText("000");
+  QWidget root;
+  auto* delayEdit = new QLineEdit(&root);
+  delayEdit->setObjectName("meDelay");
+  auto* plainEdit = new QLineEdit(&root);
+  plainEdit->setObjectName("etPlain");
+  BindForm(&root, form);
+  // From the start of the field, and after selecting it all (the first key leaves "1  ", which
+  // the field reads as "100").
+  delayEdit->home(false);
+  QTest::keyClicks(delayEdit, "045");
+  QCOMPARE(QString::fromStdString(delay.Text()), QString("045"));
+  delayEdit->selectAll();
+  QTest::keyClicks(delayEdit, "12x0");
+  QCOMPARE(delay.Text(), std::string("120"));
+  // Past the last character nothing is typed over: the field stays as it is.
+  delayEdit->end(false);
+  QTest::keyClicks(delayEdit, "9");
+  QCOMPARE(delay.Text(), std::string("120"));
+  // A plain edit inserts, where the cursor is (not at the end), up to its limit.
+  plainEdit->setCursorPosition(1);
+  QTest::keyClicks(plainEdit, "456");
+  QCOMPARE(QString::fromStdString(plain.Text()), QString("04500"));
 }
 
 // The history grid keeps its widths in the settings file: the model's widths are shown, and

@@ -77,7 +77,8 @@ void CodesWindowTest::aClashShowsItsMessageAndWritesNoCode() {
   master->selectAll();
   QTest::keyClicks(master, "52");
   QTest::keyClick(master, Qt::Key_Tab);
-  QTRY_COMPARE(master->text(), QString("0052"));  // four digits once the field is left
+  // A masked field: the two digits typed over the selection leave two blanks, which count as zeros.
+  QTRY_COMPARE(master->text(), QString("5200"));
   master->setFocus();
   master->selectAll();
   QTest::keyClicks(master, "5281");
