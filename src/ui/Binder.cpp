@@ -67,6 +67,16 @@ void ApplyLook(QWidget* w, const TControl& c) {
   w->setPalette(palette);
 }
 
+// Clipboard and other shortcuts are not typing.
+bool Shortcut(const QKeyEvent* key) {
+  return key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+// One character that a key types into a field.
+bool Printable(const QString& text) {
+  return text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7f;
+}
+
 // Lets a typed character through the control's key filter; keys without a character pass.
 class TKeyFilterObject : public QObject {
  public:
@@ -78,12 +88,11 @@ class TKeyFilterObject : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != edit_ || event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    // Clipboard and other shortcuts are not typing.
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (Shortcut(key)) return false;
     // Backspace is the filter's to refuse too (a field that may not lose its text).
     if (key->key() == Qt::Key_Backspace) return filter_('\b') == 0;
     const QString text = key->text();
-    if (text.size() != 1 || text[0].unicode() < 0x20 || text[0].unicode() == 0x7f) return false;
+    if (!Printable(text)) return false;
     const std::string typed = FromQt(text);
     const char allowed = typed.size() == 1 ? filter_(typed[0]) : 0;
     if (allowed == 0) return true;
@@ -118,12 +127,12 @@ class TMaskedTyping : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != edit_ || event->type() != QEvent::KeyPress || edit_->isReadOnly()) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (Shortcut(key)) return false;
     const QString text = edit_->text();
     if (edit_->maxLength() <= 0 || text.size() < edit_->maxLength()) return false;
     const bool erase = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
     const QString typed = key->text();
-    const bool printable = typed.size() == 1 && typed[0].unicode() >= 0x20 && typed[0].unicode() != 0x7f;
+    const bool printable = Printable(typed);
     if (!erase && !printable) return false;
     char put = ' ';
     if (printable) {
