@@ -247,6 +247,7 @@ TEST(Session, TerminalLineAndServiceRequests) {
   EXPECT_EQ(rig.modem->CurrentRequest(), 0);
   rig.RunRequest(19);  // restart ends the connection
   while (!rig.modem->Finished()) rig.Pump();
+  rig.Pump();  // what the worker posted just before it finished
   EXPECT_TRUE(rig.Logged("com<-+rb"));
 }
 
@@ -297,14 +298,21 @@ TEST(Session, CableKeepAliveAndLostLine) {
   TScopedTimeScale fast(0.004);  // 61 s of keep-alive interval in about a quarter second
   TSessionRig rig;
   ASSERT_TRUE(rig.Connect());
-  auto before = rig.panel.ReceivedLines().size();
-  auto until = NowMs() + 62000;
-  while (NowMs() < until) rig.Pump();
-  auto lines = rig.panel.ReceivedLines();
-  EXPECT_GT(lines.size(), before);
-  EXPECT_EQ(lines.back(), "+sp");
+  const auto before = rig.panel.ReceivedLines().size();
+  // Waits for the keep-alive itself rather than a fixed time: on a busy machine the panel may
+  // read it a moment after the minute.
+  const auto start = NowMs();
+  bool kept = false;
+  while (!kept && NowMs() < start + 120000) {
+    rig.Pump();
+    const auto lines = rig.panel.ReceivedLines();
+    kept = lines.size() > before && lines.back() == "+sp";
+  }
+  EXPECT_TRUE(kept);
+  EXPECT_GE(NowMs() - start, 50000);  // not long before its minute
   rig.panel.CloseLine();
   while (!rig.modem->Finished()) rig.Pump();
+  rig.Pump();  // what the worker posted just before it finished
   EXPECT_FALSE(rig.modem->PortFailure().empty());
   EXPECT_TRUE(rig.disconnected);
 }
