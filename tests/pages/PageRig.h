@@ -6,11 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/HeadlessView.h"
 #include "base/Cp1251.h"
+#include "link/Clock.h"
 #include "sim/VirtualPanel.h"
 
 namespace zorvan::test {
@@ -44,6 +46,8 @@ struct TPageRig {
     shell.Disconnect();
     std::filesystem::remove_all(dir);
   }
+  // The panel refuses a line from now on (a test's own fault).
+  bool refusing = false;
   bool Connect() {
     shell.Connect();
     shell.Drain();
@@ -122,6 +126,7 @@ inline std::function<void(TPageRig&)> RefusedAfterARead(std::string page, std::s
   return [=](TPageRig& rig) {
     rig.ReadPage(page);
     rig.panel.AddFault({sim::TFaultKind::Err, line, -1});
+    rig.refusing = true;
   };
 }
 
@@ -133,7 +138,13 @@ inline std::vector<std::string> WriteChangedAfterRead(const std::string& page, c
   if (!rig.Connect()) return {"not connected"};
   rig.shell.SetChangedOnly(true);
   if (c.before) c.before(rig);
-  rig.ReadPage(page);
+  {
+    // A refused read waits out its tries: that read alone runs on a fast clock, since on a fast
+    // clock the other steps' short waits would be at the mercy of a busy machine.
+    std::optional<TScopedTimeScale> fast;
+    if (rig.refusing) fast.emplace(0.02);
+    rig.ReadPage(page);
+  }
   rig.panel.ClearFaults();
   if (c.change) c.change(rig.shell.PageSet());
   const std::size_t mark = rig.Mark();

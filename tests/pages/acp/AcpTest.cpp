@@ -227,7 +227,6 @@ TEST(LoopsOnPanel, LiveValuesMoveTheMarkersWhileThePageIsShown) {
 }
 
 TEST(LoopsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
-  TScopedTimeScale fast(0.02);
   const TChangedOnlyCase cases[] = {
       {"a threshold", nullptr, [](TPageSet& p) { p.Get<TformACP>()->etZAM2n[2].SetText("3,5"); }, {"+t12=165"}},
       {"a rating", nullptr, [](TPageSet& p) { p.Get<TformACP>()->etNomZone2[3].SetText("6"); },

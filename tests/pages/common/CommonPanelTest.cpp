@@ -243,8 +243,6 @@ TEST(CommonOnPanel, AfterAReadOnlyTheChangedSettingIsSent) {
       // A read that failed forgets what the one before it knew.
       {"the box not read", test::RefusedAfterARead("formCommon", "+P2"), nullptr, {"+P2=0"}},
   };
-  // The panel's refusal is no "OK": each refused read waits out its tries, here on a fast clock.
-  TScopedTimeScale fast(0.05);
   for (const auto& c : cases) EXPECT_EQ(test::WriteChangedAfterRead("formCommon", c), c.sent) << c.what;
 }
 

@@ -378,8 +378,6 @@ TEST(CodesOnPanel, AfterAReadOnlyTheChangedCommandIsSent) {
       {"the master user code not read", RefusedAfterARead("formKeys", "+fmr"), typeBack, allCodes},
       {"the blocking not read", RefusedAfterARead("formKeys", "+Tb"), nullptr, {"+Tb=0000"}},
   };
-  // The panel's refusal is no "OK": each refused read waits out its tries, here on a fast clock.
-  TScopedTimeScale fast(0.05);
   for (const TChangedOnlyCase& c : cases) EXPECT_EQ(test::WriteChangedAfterRead("formKeys", c), c.sent) << c.what;
 }
 

@@ -107,7 +107,6 @@ TEST(PartitionsOnPanel, WhatAWriteSends) {
 }
 
 TEST(PartitionsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
-  TScopedTimeScale fast(0.02);
   const TChangedOnlyCase cases[] = {
       {"exit delay of partition 2", nullptr, [](TPageSet& p) { p.Get<TformRazd>()->meIN[2].SetText("010"); },
        {"+p1=11100100A"}},

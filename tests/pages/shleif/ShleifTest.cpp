@@ -138,7 +138,6 @@ TEST(ZonesOnPanel, ReadingAFirePartitionMakesFireZones) {
 }
 
 TEST(ZonesOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
-  TScopedTimeScale fast(0.02);
   const TChangedOnlyCase cases[] = {
       {"normal state of zone 2", nullptr, [](TPageSet& p) { p.Get<TformShleif>()->cbNorm[2].SetItemIndex(1); },
        {"+z1=1013000"}},

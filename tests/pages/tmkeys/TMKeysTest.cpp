@@ -411,8 +411,6 @@ TEST(TouchKeysOnPanel, AfterAReadOnlyWhatTheReadDidNotTellIsSent) {
       {"the count not read", twoKeys(RefusedAfterARead("formTMKeys", "+rt")), nullptr,
        {"+rt=02", "+Tk00=1000000000000001 010", "+Tk01=2000000000000002 031"}},
   };
-  // The panel's refusal is no "OK": each refused read waits out its tries, here on a fast clock.
-  TScopedTimeScale fast(0.05);
   for (const TChangedOnlyCase& c : cases) EXPECT_EQ(test::WriteChangedAfterRead("formTMKeys", c), c.sent) << c.what;
 }
 
