@@ -470,8 +470,12 @@ TEST_F(ShellFixture, CancelEndsAnExchangeWithASilentPanelPromptly) {
   EXPECT_FALSE(shell.Busy());
   // Within half a second, not after three time-outs: the exchange noticed the cancel while it waited.
   EXPECT_LT(took, std::chrono::milliseconds(500));
-  // Nothing more of the page was sent after the cancel.
-  EXPECT_EQ(panel.ReceivedLines().size(), before + 1);
+  // Nothing more of the page was sent after the cancel; the shown page's live values ("+AQ",
+  // "+AZ") and the keep-alive may follow once the line is idle again.
+  auto lines = panel.ReceivedLines();
+  lines.erase(lines.begin(), lines.begin() + static_cast<long>(before));
+  std::erase_if(lines, [](const std::string& l) { return l == "+AQ" || l == "+AZ" || l == "+sp"; });
+  EXPECT_EQ(lines, std::vector<std::string>{"+o"});
   shell.Drain();
   EXPECT_TRUE(shell.Main()["tbtnRead"].Enabled());
   // The interrupted parameter is marked failed, and the log says why.

@@ -142,7 +142,7 @@ inline std::vector<std::string> WriteChangedAfterRead(const std::string& page, c
     // A refused read waits out its tries: that read alone runs on a fast clock, since on a fast
     // clock the other steps' short waits would be at the mercy of a busy machine.
     std::optional<TScopedTimeScale> fast;
-    if (rig.refusing) fast.emplace(0.02);
+    if (rig.refusing) fast.emplace(0.05);
     rig.ReadPage(page);
   }
   rig.panel.ClearFaults();
