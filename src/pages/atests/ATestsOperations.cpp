@@ -120,11 +120,6 @@ TDailyWrites DailyWrites(const std::array<std::string, 3>& sent) {
   return writes;
 }
 
-// A write is remembered only when it is exactly what the panel holds.
-void RememberHeld(TPageRun& run, const std::string& write, const std::string& held) {
-  if (write == held) run.Remember(write);
-}
-
 // The four power flags a write sends: mains loss and restore together, battery fault, battery low.
 std::string PowerEventsValue(bool mains, bool batteryFault, bool batteryLow) {
   return std::string(mains ? "11" : "00") + (batteryFault ? "1" : "0") + (batteryLow ? "1" : "0");
@@ -189,10 +184,10 @@ void ReadDailyTests(TPageRun& run, const TformATests& page) {
   // What the write would send for the lists as they now show, against what the panel holds:
   // its count, and each slot's entries, used or not.
   const TDailyWrites writes = DailyWrites(DailyTestsToSend(shown));
-  RememberHeld(run, writes.count, CountWrite(*tests));
+  run.RememberIfHeld(writes.count, std::to_string(*tests));
   for (std::size_t k = 0; k < lists.size(); ++k) {
-    if (const auto h = DailyEntry(hourList, k)) RememberHeld(run, writes.hours[k], HoursWrite(k, *h));
-    if (const auto m = DailyEntry(minuteList, k)) RememberHeld(run, writes.minutes[k], MinutesWrite(k, *m));
+    if (const auto h = DailyEntry(hourList, k)) run.RememberIfHeld(writes.hours[k], DecimalText(*h, 2));
+    if (const auto m = DailyEntry(minuteList, k)) run.RememberIfHeld(writes.minutes[k], DecimalText(*m, 2));
   }
 }
 
@@ -222,7 +217,7 @@ void ReadPowerEvents(TPageRun& run, const TformATests& page, bool mains) {
   run.Succeeded(page.AKBLowPowerLabel);
   if (mains) run.Succeeded(page.V220Label);
   // Mains loss and restore go together: a panel that holds one without the other gets both.
-  RememberHeld(run, WriteOf(kPowerEvents, PowerEventsValue(mainsOn, fault, low)), WriteOf(kPowerEvents, events));
+  run.RememberIfHeld(WriteOf(kPowerEvents, PowerEventsValue(mainsOn, fault, low)), events);
 }
 
 void ReadATests(TDevZorvan& device, const TPage& p) {

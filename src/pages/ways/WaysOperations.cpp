@@ -25,11 +25,6 @@ const char* const kAnswerTimeOut = "+digt";
 
 std::string WriteOf(const std::string& command, const std::string& value) { return command + "=" + value; }
 
-// A write is remembered only when it is exactly what the panel holds.
-void RememberHeld(TPageRun& run, const std::string& write, const std::string& held) {
-  if (write == held) run.Remember(write);
-}
-
 // Bit 0 SIM 1, bit 1 SIM 2.
 std::string ActiveSimsValue(bool one, bool two) { return Digit((one ? 1 : 0) | (two ? 2 : 0)); }
 
@@ -79,7 +74,7 @@ void ReadActiveSims(TPageRun& run, const TformWays& page) {
   run.ShowChecked(page.cb22, two);
   // A one-SIM panel shows SIM 2 off, and its write sends it off.
   if (two && device.Variant() == 3) run.ShowChecked(page.cb22, false);
-  RememberHeld(run, WriteOf(kActiveSims, ActiveSimsValue(one, two && device.Variant() != 3)), WriteOf(kActiveSims, value));
+  run.RememberIfHeld(WriteOf(kActiveSims, ActiveSimsValue(one, two && device.Variant() != 3)), value);
 }
 
 void ReadTypes(TPageRun& run, const TformWays& page, bool& ok) {
@@ -101,7 +96,7 @@ void ReadTypes(TPageRun& run, const TformWays& page, bool& ok) {
       run.Device().Out().PostText(page.cb[1], "w" + element);
       // What the panel holds for the channel, whatever the page can show of it.
       const auto code = k < kChannels && element.size() == 3 ? ParseDecimal(element.substr(1)) : std::nullopt;
-      if (code) RememberHeld(run, TypeWrite(k, static_cast<int>(*code)), WriteOf(TypeCommand(k), element));
+      if (code) run.RememberIfHeld(TypeWrite(k, static_cast<int>(*code)), element);
     }
     at = space + 1;
   }
@@ -186,7 +181,7 @@ void ReadDirectionRule(TPageRun& run, const TformWays& page) {
   device.Out().PostColor(page.ldo2, clBlue);
   const bool moveOn = value[0] == '0';
   device.Out().PostChecked(moveOn ? page.rdo2 : page.rdo1, true);
-  RememberHeld(run, WriteOf(kDirectionRule, DirectionRuleValue(moveOn)), WriteOf(kDirectionRule, value));
+  run.RememberIfHeld(WriteOf(kDirectionRule, DirectionRuleValue(moveOn)), value);
 }
 
 void ReadAnswerTimeOut(TPageRun& run, const TformWays& page) {
@@ -201,7 +196,7 @@ void ReadAnswerTimeOut(TPageRun& run, const TformWays& page) {
   }
   const std::string shown = std::to_string(*seconds);
   run.Show(page.CSDWaitEdit, shown);
-  RememberHeld(run, AnswerTimeOutWrite(AnswerTimeOut(shown)), WriteOf(kAnswerTimeOut, value));
+  run.RememberIfHeld(AnswerTimeOutWrite(AnswerTimeOut(shown)), value);
 }
 
 void ReadWays(TDevZorvan& device, const TPage& p) {
