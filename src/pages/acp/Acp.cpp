@@ -272,3 +272,18 @@ TLoopPictures TformACP::Pictures(int n) const {
 }
 
 }  // namespace zorvan
+
+namespace zorvan {
+
+// The fire view's texts and both sliders only mirror the security texts.
+std::vector<const TControl*> TformACP::ReadFields(const TPanelIdentity& panel) const {
+  std::vector<const TControl*> fields = TformIncl::ReadFields(panel);
+  for (int n = 1; n <= kLoopCount; ++n)
+    for (const TControl* text : SecurityTexts(n)) fields.push_back(text);
+  for (int n = 1; n <= kLoopCount; ++n) fields.insert(fields.end(), {&etNomZone1[n], &etNomZone2[n]});
+  // One of the two buttons says which type the loops have.
+  fields.push_back(&rzt1);
+  return fields;
+}
+
+}  // namespace zorvan

@@ -52,6 +52,7 @@ class TformACP : public TformIncl {
   void LoadFromIni(const TIniFile& ini) override;
   void OnShown() override;
   void Applied(TControl& target) override;
+  std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const override;
 
   bool PlainSwitches() const { return rzt1.Checked(); }
   // The layout of the loop type: hides the threshold groups, shows the matching schematic,
