@@ -406,8 +406,10 @@ void TShell::ReadPage() {
   StartOperation();
   const TPageId page = device_.CurrentPage();
   TPage& p = pages_.Page(page);
-  if (Catalogue().Entry(page).clearForRead && !p.ClearForRead()) return;
+  // The page's own clearing comes last: what it shows before the read (the zones' and
+  // partitions' state texts) must not be emptied again.
   ClearPageForRead(p);
+  if (Catalogue().Entry(page).clearForRead && !p.ClearForRead()) return;
   worker_->SetRequest(request::kReadPage);
 }
 
