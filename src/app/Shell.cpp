@@ -311,8 +311,8 @@ void TShell::Connect() {
   }
   StopWorker();
   lastPortFailure_.clear();
-  // What the pages keep on the worker side starts afresh with each connection.
-  pages_.ResetWorkerStates();
+  // What the pages keep on the worker side (the history's records and window) stays for the
+  // whole run: only a new read of the page starts it afresh.
   const std::string port = connect_.Ports().Text();
   const std::string phone = connect_.IsModem() ? connect_.Phones().Text() : std::string();
   worker_ = std::make_unique<TModem>(resolvePort ? resolvePort(port) : port, phone, connectProtocol_, device_);

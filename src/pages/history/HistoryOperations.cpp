@@ -150,12 +150,13 @@ void PostRow(TDevZorvan& device, const TformHistory& page, const TRowCells& cell
     if (const auto& text = cells[static_cast<std::size_t>(c)]) device.Out().PostGridCell(page.StringGrid1, *text, c, row);
 }
 
-// Indices first up to, not including, last (modulo 65536) into rows 32 upwards.
-void FetchWindow(TPageRun& run, const TformHistory& page, THistoryState& state, std::uint16_t first,
+// Indices first up to, not including, last (modulo 65536) into rows 32 upwards. False when
+// the page could not be reset for it: nothing was read.
+bool FetchWindow(TPageRun& run, const TformHistory& page, THistoryState& state, std::uint16_t first,
                  std::uint16_t last, bool reset) {
-  if (reset && !ResetPage(run)) return;
+  if (reset && !ResetPage(run)) return false;
   const TChannelTexts channels = TakeChannels(run);
-  if (!Repaint(run)) return;
+  if (!Repaint(run)) return true;
   std::size_t cachedBefore = 0;
   bool atFront = true;
   {
@@ -193,6 +194,7 @@ void FetchWindow(TPageRun& run, const TformHistory& page, THistoryState& state, 
     }
     if (!Repaint(run) || run.Stopped() || panelSilent) break;
   }
+  return true;
 }
 
 // Request 3, and the history's part of read-all: the channels page has been read just before.
@@ -233,7 +235,8 @@ void MoveWindow(TDevZorvan& device, const TPage& p, bool older) {
       last = older ? state.windowStart : static_cast<std::uint16_t>(state.windowStart + 2 * kHistoryWindow);
     }
     run.Pending(page.Label1);
-    FetchWindow(run, page, state, first, last, true);
+    // Without the event texts nothing is read: the window stays where it is.
+    if (!FetchWindow(run, page, state, first, last, true)) return;
     {
       std::lock_guard lock(state.mutex);
       state.windowStart = first;

@@ -328,6 +328,55 @@ TEST(HistoryOnPanel, EraseAsksThreeTimesAndAnyOtherAnswerLeavesLogAndCache) {
   EXPECT_FALSE(rig.History().lbWait.Visible());
 }
 
+// Without the event texts "Назад" and "Вперед" read nothing and leave the window where it is,
+// so the next move reads the window it names.
+TEST(HistoryOnPanel, WithoutTheMessageFileTheWindowDoesNotMove) {
+  THistoryRig rig;
+  rig.Log().Generate(1024, 200, 0, 11);
+  ASSERT_TRUE(rig.Connect());
+  TformHistory& page = rig.History();
+  rig.ReadPage("formHistory");
+  const std::uint16_t start = rig.State().windowStart;
+  const std::string shipped = page.messagesPath;
+  page.messagesPath = (rig.dir / "missing" / "Messages.txt").string();
+  for (TControl* link : {&page.URLLabel1, &page.URLLabel2}) {
+    page.Label1.SetFontColor("clWindowText");
+    const std::size_t mark = rig.Mark();
+    rig.Run([&] { link->Click(); });
+    EXPECT_TRUE(rig.RecordReads(mark).empty()) << link->Name();
+    EXPECT_EQ(rig.State().windowStart, start) << link->Name();
+    EXPECT_NE(page.Label1.FontColor(), "clBlue") << link->Name();
+  }
+  page.messagesPath = shipped;
+  rig.Run([&] { page.URLLabel1.Click(); });
+  EXPECT_EQ(Utf8Cell(page, 0, 1), "167");
+}
+
+// The records read and the window stay for the whole run, a new connection included.
+TEST(HistoryOnPanel, AReconnectionKeepsTheRecordsReadAndTheWindow) {
+  THistoryRig rig;
+  rig.Log().Generate(1024, 200, 0, 11);
+  ASSERT_TRUE(rig.Connect());
+  rig.ReadPage("formHistory");
+  rig.Run([&] { rig.History().URLLabel1.Click(); });
+  const std::uint16_t start = rig.State().windowStart;
+  rig.shell.Disconnect();
+  rig.shell.Drain();
+  ASSERT_TRUE(rig.Connect());
+  EXPECT_EQ(rig.State().windowStart, start);
+  {
+    std::lock_guard lock(rig.State().mutex);
+    EXPECT_EQ(rig.State().cache.Size(), 64u);
+  }
+  const auto all = rig.dir / "all-after-reconnect.xls";
+  std::string error;
+  ASSERT_TRUE(rig.History().ExportAllRead(all.string(), error)) << error;
+  EXPECT_NE(ReadBytes(all).find(rig.Log().Record(199).substr(23)), std::string::npos);
+  // Older again goes on from the window kept.
+  rig.Run([&] { rig.History().URLLabel1.Click(); });
+  EXPECT_EQ(Utf8Cell(rig.History(), 0, 1), "135");
+}
+
 TEST(HistoryPage, ExportsOfTheOpenPageAndOfEverythingRead) {
   THistoryRig rig;
   TformHistory& page = rig.History();
