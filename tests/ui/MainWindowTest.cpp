@@ -62,6 +62,7 @@ class MainWindowTest : public QObject {
   void pagesFitTheDefaultWindow();
   void portDetailsNameTheAdapter();
   void compareWithAFileListsTheDifferenceAndOpensItsPage();
+  void compareSeesTheFieldsOfHandWrittenReads();
 };
 
 static QString StatusText(QMainWindow& w, int panel) {
@@ -580,6 +581,38 @@ void MainWindowTest::compareWithAFileListsTheDifferenceAndOpensItsPage() {
   emit table->cellActivated(0, 1);
   QVERIFY(window.Shell().Device().CurrentPage() == TPageId::Common);
   QCOMPARE(object->text(), QString("0050"));
+  window.close();
+}
+
+// Fields that pages read by hand (the power events, the ratings, a zone's entry delay) are
+// compared as table rows are; a zone's field is named with its control.
+void MainWindowTest::compareSeesTheFieldsOfHandWrittenReads() {
+  QTemporaryDir dir;
+  const std::string file = dir.path().toStdString() + "/site.ini";
+  TIniFile ini;
+  ini.WriteString("formATests", "AKBBreakCheck", "0");
+  ini.WriteString("formACP", "etNomZone11", "2");
+  ini.WriteString("formShleif", "meTO1", "016");
+  QVERIFY(ini.SaveToFile(file));
+  MainWindow window(dir.path().toStdString() + "/");
+  window.resize(1000, 700);
+  window.show();
+  QVERIFY(ConnectToVirtualPanel(window));
+  window.Compare().autoFile = file;
+  window.findChild<QAction*>("mnuCompare")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(window.Compare().View()->isVisible(), 20000);
+  QTableWidget* table = window.Compare().Table();
+  if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
+    window.Compare().View()->grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/compare-hand-written.png");
+  const QList<QStringList> expected = {
+      {"Системные события", "Генерировать событие \"Неисправность АКБ\"", "нет", "да"},
+      {"Шлейфы", "Номиналы резисторов R1, R2 (кОм) (etNomZone11)", "2", "8"},
+      {"Зоны", "Параметры зон (meTO1)", "016", "030"},
+  };
+  QCOMPARE(table->rowCount(), static_cast<int>(expected.size()));
+  for (int row = 0; row < table->rowCount(); ++row)
+    for (int column = 0; column < 4; ++column)
+      QCOMPARE(table->item(row, column)->text(), expected[row][column]);
   window.close();
 }
 
