@@ -37,6 +37,7 @@ const char* const kUsageText =
     "  --log FILE     append every log line, time stamps included, to FILE; like log.txt the\n"
     "                 file is written in Windows-1251\n"
     "  -v             print the log lines on standard error as well\n"
+    "  --help, -h     print this text;  --version  print the program's version\n"
     "\n"
     "commands:\n"
     "  info           connect and print the panel's version, family, variant, build and type flags\n"
@@ -191,6 +192,10 @@ int RunCli(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsageText, stdout);
+      return kExitOk;
+    }
+    if (arg == "--version") {
+      std::puts("zorvan-cli " ZORVAN_VERSION);
       return kExitOk;
     }
     if (arg == "-v") {
