@@ -2,6 +2,7 @@
 // The partition page: per partition its arming state as read, the quick-arming options, the
 // wait for an empty event log, the siren, the 24-hour and fire flags and the exit delay; and
 // the limit of events one partition may report.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "model/KeyFilters.h"
 #include "model/Page.h"
 #include "pages/ZoneLayout.h"
+#include "session/PageCatalogue.h"
 
 namespace zorvan {
 
@@ -29,6 +31,12 @@ std::string PartitionValue(const TPartitionField& field);
 // The state text (cp1251) of a state digit; empty for none. And back: -1 for no state text.
 std::string PartitionStateText(int state);
 int PartitionStateDigit(const std::string& text);
+
+// The arming state is the panel's, not configuration: what it reported on this connection for
+// each partition (-1 while not known) is what a write sends back.
+struct TRazdState : TPageState {
+  std::array<int, 6> reported{-1, -1, -1, -1, -1, -1};
+};
 
 class TformRazd : public TformIncl {
  public:
