@@ -165,3 +165,17 @@ void TformRazd::OnShown() {
 }
 
 }  // namespace zorvan
+
+namespace zorvan {
+
+// A partition's state is what the panel saw, not its configuration.
+std::vector<const TControl*> TformRazd::ReadFields(const TPanelIdentity& panel) const {
+  std::vector<const TControl*> fields = TformIncl::ReadFields(panel);
+  for (int p = 1; p <= kPartitionCount; ++p)
+    fields.insert(fields.end(),
+                  {&cbQuick1[p], &cbQuick2[p], &cbEmpty[p], &cbSiren[p], &cb24h[p], &cbFire[p], &meIN[p]});
+  fields.insert(fields.end(), {&cbWithoutLimit, &eca});
+  return fields;
+}
+
+}  // namespace zorvan

@@ -44,6 +44,7 @@ class TformRazd : public TformIncl {
 
   void SetDefaults() override;
   bool ClearForRead() override;
+  std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const override;
   void LoadFromIni(const TIniFile& ini) override;
   void OnShown() override;
   // Before any settings: the built-in delays and event limit, not empty fields.
