@@ -15,6 +15,7 @@
 #include "link/Modem.h"
 #include "link/RequestCodes.h"
 #include "pages/Catalogue.h"
+#include "session/PageRun.h"
 
 namespace zorvan {
 namespace {
@@ -496,6 +497,12 @@ void TShell::AllDone(bool write, int skipped) {
                            : W("Чтение всех параметров завершено с ошибками: не прочитано параметров: ");
   text += std::to_string(failures_.size()) + ".";
   for (const auto& [page, count] : pages) text += "\n" + page + ": " + std::to_string(count);
+  // What a write left out because a read had failed is named here: those values the panel kept.
+  std::string unread;
+  for (const TParamRecord& f : failures_)
+    if (write && f.reason == OutcomeText(TOutcome::Unread))
+      unread += "\n" + f.page + ": " + (f.parameter.empty() ? f.command : f.parameter + " (" + f.command + ")");
+  if (!unread.empty()) text += W("\nНе отправлено, потому что чтение с панели не удалось:") + unread;
   if (summaryPointsToLog) text += W("\nКакие именно - в журнале.");
   if (view_) view_->ShowMessage(text + skippedText);
 }
