@@ -17,6 +17,8 @@ struct TApplyContext {
   std::function<void(const TControlRef& status, const std::string& command, const std::string& reason, bool failed)>
       param;                                                             // kind 13
   std::function<void(bool write, int skipped)> allDone;                  // kind 15
+  // A worker gave a control a value (not a colour, not a live reading).
+  std::function<void(TControl& control)> filled;
 };
 
 // Applies a control text command (kind 2) by the kind of the control.

@@ -1,6 +1,7 @@
 #include "app/PanelCompare.h"
 
 #include <algorithm>
+#include <map>
 
 #include "app/Shell.h"
 #include "base/Cp1251.h"
@@ -106,15 +107,22 @@ void TPanelComparison::Record(TPageId id) {
   const TPageEntry& entry = shell_.Catalogue().Entry(id);
   std::unique_ptr<TPage> fromFile = entry.kind->create(entry.name, read.Caption());
   fromFile->ResolveStatusLabels();
+  fromFile->TakeSetupFrom(read);
   fromFile->AdaptToPanel(shell_.Identity());
   fromFile->LoadFromIni(file_);
-  for (const TControl* field : read.ReadFields(shell_.Identity())) {
+  const std::vector<const TControl*> fields = read.ReadFields(shell_.Identity());
+  std::map<std::string, int> captions;
+  for (const TControl* field : fields) ++captions[FieldCaption(*field)];
+  for (const TControl* field : fields) {
     const TControl* loaded = fromFile->Find(field->Name());
     // A key the file lacks says nothing about the field.
     if (!loaded || !fromFile->FileHolds(file_, *loaded)) continue;
     const std::string fileValue = ValueText(*loaded), panelValue = ValueText(*field);
-    if (fileValue != panelValue)
-      differences_.push_back({id, read.Caption(), FieldCaption(*loaded), field->Name(), fileValue, panelValue});
+    if (fileValue == panelValue) continue;
+    // Fields that share a caption (a row of a grid of fields) are told apart by their names.
+    std::string caption = FieldCaption(*field);
+    if (captions[caption] > 1) caption += " (" + field->Name() + ")";
+    differences_.push_back({id, read.Caption(), caption, field->Name(), fileValue, panelValue});
   }
   result.compared = true;
   results_.push_back(std::move(result));

@@ -15,6 +15,7 @@
 #include "link/Modem.h"
 #include "link/RequestCodes.h"
 #include "pages/Catalogue.h"
+#include "session/PageRun.h"
 
 namespace zorvan {
 namespace {
@@ -66,7 +67,8 @@ TShell::TShell(std::string folder, std::string stateFolder, const TCatalogue& ca
       device_(out_),
       messagesError_(LoadMessages(messages_)),
       identity_{9, 999, 999},
-      pages_(catalogue, TPageContext{&messages_, &identity_, [this] { Reconnect(); }}) {
+      pages_(catalogue, TPageContext{&messages_, &identity_, [this] { Reconnect(); },
+                                     [this](TPageId page) { return ValuesKnown(page); }}) {
   device_.SetUi(this);
   device_.SetPages(&pages_);
   for (TForm* f : std::initializer_list<TForm*>{&main_, &connect_, &splash_, &terminal_}) registry_.Register(*f);
@@ -163,6 +165,7 @@ void TShell::Start() {
   LoadSettings(settings_);
   SetDeviceType(9);
   ShowPage(TPageId::SMS);
+  DeriveRules();
   ShowPage(TPageId::Common);
   main_.Tree().SelectNode(0);
 }
@@ -231,6 +234,7 @@ void TShell::Drain(bool force) {
   context.param = [this](const TControlRef& status, const std::string& command, const std::string& reason,
                          bool failed) { RecordParam(status, command, reason, failed); };
   context.allDone = [this](bool write, int skipped) { AllDone(write, skipped); };
+  context.filled = [this](TControl& control) { filled_.insert(&control); };
   while (out_.HasElements()) {
     std::unique_ptr<TOutElement> element = out_.TakeElement();
     if (element) ApplyElement(*element, context);
@@ -310,8 +314,12 @@ void TShell::Connect() {
   }
   StopWorker();
   lastPortFailure_.clear();
-  // What the pages keep on the worker side starts afresh with each connection.
+  // What the pages keep on the worker side starts afresh with each connection, and so does
+  // what it has read.
   pages_.ResetWorkerStates();
+  readings_ = {};
+  givenSinceConnect_.clear();
+  panelFilled_.clear();
   const std::string port = connect_.Ports().Text();
   const std::string phone = connect_.IsModem() ? connect_.Phones().Text() : std::string();
   worker_ = std::make_unique<TModem>(resolvePort ? resolvePort(port) : port, phone, connectProtocol_, device_);
@@ -397,6 +405,7 @@ bool TShell::Busy() const { return worker_ && !worker_->Finished() && worker_->C
 
 void TShell::StartOperation() {
   failures_.clear();
+  failuresSeen_ = 0;
   written_.clear();
   writing_ = false;
 }
@@ -406,8 +415,11 @@ void TShell::ReadPage() {
   StartOperation();
   const TPageId page = device_.CurrentPage();
   TPage& p = pages_.Page(page);
+  beforeClear_ = ReadFieldStates();
   if (Catalogue().Entry(page).clearForRead && !p.ClearForRead()) return;
   ClearPageForRead(p);
+  readStart_ = ReadFieldStates();
+  filled_.clear();
   worker_->SetRequest(request::kReadPage);
 }
 
@@ -422,8 +434,11 @@ void TShell::WritePage() {
 void TShell::ReadAllPages() {
   if (!worker_) return;
   StartOperation();
+  beforeClear_ = ReadFieldStates();
   for (TPageId page : Catalogue().marksOnAll) ClearPageForRead(pages_.Page(page));
   for (TPageId page : Catalogue().clearOnReadAll) pages_.Page(page).ClearForRead();
+  readStart_ = ReadFieldStates();
+  filled_.clear();
   worker_->SetRequest(request::kReadAll);
 }
 
@@ -451,6 +466,7 @@ void TShell::RecordParam(const TControlRef& status, const std::string& command, 
   if (status.control.empty()) failure.parameter.clear();
   failure.command = command;
   failure.reason = reason;
+  failure.status = status;
   if (!failed) {
     written_.push_back(std::move(failure));
     return;
@@ -481,6 +497,12 @@ void TShell::AllDone(bool write, int skipped) {
                            : W("Чтение всех параметров завершено с ошибками: не прочитано параметров: ");
   text += std::to_string(failures_.size()) + ".";
   for (const auto& [page, count] : pages) text += "\n" + page + ": " + std::to_string(count);
+  // What a write left out because a read had failed is named here: those values the panel kept.
+  std::string unread;
+  for (const TParamRecord& f : failures_)
+    if (write && f.reason == OutcomeText(TOutcome::Unread))
+      unread += "\n" + f.page + ": " + (f.parameter.empty() ? f.command : f.parameter + " (" + f.command + ")");
+  if (!unread.empty()) text += W("\nНе отправлено, потому что чтение с панели не удалось:") + unread;
   if (summaryPointsToLog) text += W("\nКакие именно - в журнале.");
   if (view_) view_->ShowMessage(text + skippedText);
 }
@@ -491,11 +513,73 @@ void TShell::DefaultsOnPage() {
   TPage& page = pages_.Page(device_.CurrentPage());
   page.SetDefaults();
   page.AfterDefaults();
+  for (const auto& control : page.Controls()) GivenByUser(*control);
+  givenSinceConnect_.insert(device_.CurrentPage());
+  DeriveRules();
 }
 
 void TShell::AllDefaults() {
   for (TPageId page : Catalogue().defaults) pages_.Page(page).SetDefaults();
   for (TPageId page : Catalogue().defaults) pages_.Page(page).AfterDefaults();
+  for (TPageId page : Catalogue().defaults) {
+    for (const auto& control : pages_.Page(page).Controls()) GivenByUser(*control);
+    givenSinceConnect_.insert(page);
+  }
+  DeriveRules();
+}
+
+void TShell::DeriveRules() {
+  if (Catalogue().deriveRules) Catalogue().deriveRules(pages_);
+}
+
+std::map<const TControl*, TFieldState> TShell::ReadFieldStates() const {
+  std::map<const TControl*, TFieldState> states;
+  for (const auto& page : pages_.All())
+    for (const TControl* field : page->ReadFields(identity_)) states[field] = StateOf(*field);
+  return states;
+}
+
+void TShell::PageRead(TPageId id, bool whole) {
+  TPageReading& reading = readings_.at(static_cast<std::size_t>(id));
+  failuresSeen_ = std::min(failuresSeen_, failures_.size());
+  reading.failures.assign(failures_.begin() + static_cast<std::ptrdiff_t>(failuresSeen_), failures_.end());
+  failuresSeen_ = failures_.size();
+  reading.state = whole ? TReadState::Read : TReadState::ReadPartly;
+  // A field the read gave a value holds the panel's. One it left alone holds what the read's
+  // clearing put there, or what it showed before: the user's, this connection's earlier read
+  // of the panel, or neither (start values, another panel). A field a failure names that the
+  // read changed all the same (a list with a row it could not read) holds a mixture.
+  std::vector<const TControl*> left;
+  for (const TControl* field : pages_.Page(id).ReadFields(identity_)) {
+    if (whole || filled_.count(field)) {
+      unread_.erase(field);
+      panelFilled_.insert(field);
+      continue;
+    }
+    const bool named = std::any_of(reading.failures.begin(), reading.failures.end(), [&](const TParamRecord& f) {
+      return f.status == field->Ref() || (field->StatusLabel() && f.status == field->StatusLabel()->Ref());
+    });
+    const auto before = beforeClear_.find(field);
+    const auto start = readStart_.find(field);
+    if (before == beforeClear_.end() || start == readStart_.end()) continue;
+    const bool untouched = SameValue(start->second, StateOf(*field));
+    const bool cleared = !SameValue(before->second, start->second);
+    const bool known = panelFilled_.count(field) > 0 || userGiven_.count(field) > 0;
+    if (named ? (!untouched || cleared || !known) : (untouched && (cleared || !known))) left.push_back(field);
+  }
+  filled_.clear();
+  DeriveRules();
+  // What the rules made of them is what a write would send; a value given later differs.
+  for (const TControl* field : left) unread_[field] = StateOf(*field);
+}
+
+bool TShell::ValuesKnown(TPageId page) const {
+  return ReadOnThisConnection(page).state == TReadState::Read || givenSinceConnect_.count(page) > 0;
+}
+
+bool TShell::Unread(const TControl& field) const {
+  const auto found = unread_.find(&field);
+  return found != unread_.end() && SameValue(found->second, StateOf(field));
 }
 
 void TShell::SaveSettings(TIniFile& ini) const {
@@ -516,11 +600,15 @@ std::string TShell::CheckSettings(const TIniFile& ini, const std::string& path) 
   return text;
 }
 
+bool TShell::RefuseUnloadable(const TIniFile& ini, const std::string& path) {
+  const std::string problems = CheckSettings(ini, path);
+  if (problems.empty()) return false;
+  if (view_) view_->ShowError("Error", W("Файл настроек не загружен, ничего не изменено. Недопустимые значения:\n") + problems);
+  return true;
+}
+
 bool TShell::LoadSettings(const TIniFile& ini, const std::string& path) {
-  if (const std::string problems = CheckSettings(ini, path); !problems.empty()) {
-    if (view_) view_->ShowError("Error", W("Файл настроек не загружен, ничего не изменено. Недопустимые значения:\n") + problems);
-    return false;
-  }
+  if (RefuseUnloadable(ini, path)) return false;
   TDebugSettings debug;
   LoadConnectSettings(ini, connect_, debug);
   if (debug.changedOnly) SetChangedOnly(*debug.changedOnly);
@@ -531,6 +619,13 @@ bool TShell::LoadSettings(const TIniFile& ini, const std::string& path) {
   try {
     for (TPageId page : Catalogue().load) pages_.Page(page).LoadFromIni(ini);
     for (TPageId page : Catalogue().load) pages_.Page(page).AfterLoad();
+    for (TPageId id : Catalogue().load) {
+      const TPage& page = pages_.Page(id);
+      if (FileHoldsPage(ini, page)) givenSinceConnect_.insert(id);
+      for (const auto& control : page.Controls())
+        if (page.FileHolds(ini, *control)) GivenByUser(*control);
+    }
+    DeriveRules();
   } catch (const std::exception& e) {
     if (view_) view_->ShowError("Error", e.what());
     return false;
@@ -632,7 +727,11 @@ std::string TShell::AskFile(const TFileQuestion& question) {
 TPageValues TShell::PageValues(const TForm& page) {
   TPageValues values;
   RunOnUiThread([&] {
-    for (const auto& c : page.Controls()) values.Set(*c, StateOf(*c));
+    for (const auto& c : page.Controls()) {
+      TFieldState state = StateOf(*c);
+      state.unread = Unread(*c);
+      values.Set(*c, std::move(state));
+    }
     values.taken = true;
   });
   return values;

@@ -37,6 +37,9 @@ class TPage : public TForm {
 
   virtual void SetDefaults() {}
   virtual void AdaptToPanel(const TPanelIdentity&) {}
+  // A page made to show a file's values beside this shown one takes what the shown page got
+  // from outside the page (lists built from the event texts), so the same file means the same.
+  virtual void TakeSetupFrom(const TPage&) {}
   // The page's own clearing before it is read alone; false refuses the read (the page says why).
   virtual bool ClearForRead() { return true; }
   virtual void LoadFromIni(const TIniFile&) {}

@@ -193,7 +193,15 @@ void TDevZorvan::RunPageOperation(TPageId page, bool write) {
   const TPageKind* kind = Kind(page);
   if (!kind) return;
   const TPageOperation operation = write ? kind->write : kind->read;
-  if (operation) operation(*this, pages_->Page(page));
+  if (!operation) return;
+  const int failuresBefore = failureCount_;
+  operation(*this, pages_->Page(page));
+  // Once the read's posts are applied the window knows what the panel holds, and the rules
+  // between pages follow from it before the next page is read.
+  if (!write && ui_) {
+    const bool whole = failureCount_ == failuresBefore && !Aborted();
+    ui_->RunOnUiThread([this, page, whole] { ui_->PageRead(page, whole); });
+  }
 }
 
 void TDevZorvan::RunPage(TPageId page, bool write) {

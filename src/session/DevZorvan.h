@@ -31,6 +31,7 @@ enum class TOutcome {
   LineLost,    // the line check failed or the connection is ending
   Unreadable,  // an answer its codec cannot read
   Invalid,     // the field holds nothing that can be sent
+  Unread,      // not sent: the field holds only what a failed read left in it
   Cancelled,   // the user cancelled the operation
 };
 
@@ -120,6 +121,10 @@ class TDevZorvan : public TDevice {
   void RememberPanelValue(const std::string& writeCommand, const std::string& value);
   void ForgetPanelValue(const std::string& writeCommand) { panelValues_.erase(writeCommand); }
   bool PanelHolds(const std::string& writeCommand, const std::string& value) const;
+  // Parameters recorded as failed by page operations (worker): a page operation compares the
+  // count before and after to know whether it went through whole.
+  void NoteFailure() { ++failureCount_; }
+  int FailureCount() const { return failureCount_; }
   // A page write or write-all runs (worker).
   bool Writing() const { return writing_; }
   // Writes left out because the panel held their values, in the running write or write-all.
@@ -204,6 +209,7 @@ class TDevZorvan : public TDevice {
   std::atomic<bool> changedOnly_{false};
   std::map<std::string, std::string> panelValues_;
   int skippedWrites_ = 0;
+  int failureCount_ = 0;
   bool writing_ = false;
   bool terminalAnswered_ = false;
   std::string terminalReply_;

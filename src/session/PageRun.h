@@ -83,7 +83,9 @@ class TPageRun {
   }
 
   // A write from a settings file sends a command only when the file holds every field it
-  // carries; otherwise the log names what the file lacks and the panel keeps its value.
+  // carries; otherwise the log names what the file lacks and the panel keeps its value. No
+  // write sends a command that carries a field a failed read left unread: that one is
+  // recorded as failed, so the summary and the tool's exit status name it.
   bool Holds(std::initializer_list<const TControl*> fields, const std::string& command);
   bool Holds(const std::vector<const TControl*>& fields, const std::string& command);
   // Whether the connected panel has the parameter.
@@ -97,6 +99,8 @@ class TPageRun {
   void BrokenBy(const std::exception& error);
 
  private:
+  bool LeftAsUnread(const TControl& field);
+
   TDevZorvan& device_;
   const TPage& page_;
   TPageId pageId_;

@@ -106,3 +106,77 @@ TEST(CliDiff, FilesItRefuse) {
   EXPECT_EQ(RunCli({"diff", noPages}), 2);
   ::testing::internal::GetCapturedStderr();
 }
+
+namespace {
+
+// One parameter changed on the panel after its file was saved, and the field the comparison
+// must name for it ("page: field").
+struct SingleChange {
+  std::vector<std::string> lines;
+  const char* named;
+};
+
+// A panel that uses what the single changes touch: numbers in two directions, a daily test,
+// two keys.
+void Configure(zorvan::sim::TVirtualPanel& panel) {
+  for (const char* line : {"+H0=111", "+H1=222", "+H2=333", "+AND0=01", "+AND1=2", "+AN=1", "+AH0=08", "+AM0=30",
+                           "+Tk00=0102030405060708 030", "+Tk01=1112131415161718 010", "+rt=02"})
+    panel.Parameters().Answer(line);
+}
+
+}  // namespace
+
+TEST(CliDiff, EverySingleChangeOnThePanelIsNamed) {
+  const SingleChange changes[] = {
+      {{"+o=0051"}, "Общие настройки: Номер объекта"},
+      {{"+P2=1"}, "Общие настройки: Задейстовать"},
+      {{"+AN=2"}, "Системные события: Автотест 2"},
+      {{"+AH0=09"}, "Системные события: Автотест 1"},
+      {{"+AA=18"}, "Системные события: Генерировать дополнительный"},
+      {{"+PO=1101"}, "Системные события: Генерировать событие \"Неисправность АКБ\""},
+      {{"+PO=1110"}, "Системные события: Генерировать событие \"Разряд АКБ\""},
+      {{"+PO=0011"}, "Системные события: Генерировать события \"Исчезновение 220В\""},
+      {{"+WI=06"}, "Системные события: Генерировать события \"Исчезновение 220В\" и \"Восстановление 220В\" через"},
+      {{"+r=0"}, "Системные события: Генерировать событие \"Перезагрузка\""},
+      {{"+t01=100"}, "Шлейфы: Настройки шлейфов 1, 2 (etZAMn1): в файле \"5,59\", в панели \"5,25\""},
+      {{"+t24=300"}, "Шлейфы: Настройки шлейфов 5, 6 (etRAZn3)"},
+      {{"+M=02050A08050A08050AFF"}, "Шлейфы: Номиналы резисторов R1, R2 (кОм) (etNomZone11): в файле \"8\", в панели \"2\""},
+      {{"+z0=0013010"}, "Зоны: Параметры зон (meTO1): в файле \"030\", в панели \"016\""},
+      {{"+z3=0213000"}, "Зоны: Параметры зон (cbNorm4)"},
+      {{"+f=1381"}, "Зоны: Код неисправности: в файле \"380: Неисправность датчика зоны\", в панели \"381"},
+      {{"+p0=01101003D"}, "Разделы: № раздела"},
+      {{"+p2=011100000"}, "Разделы: № раздела"},
+      {{"+CA=05"}, "Разделы: Количество событий по разделу без ограничений"},
+      {{"+D0=031"}, "Каналы связи: Номер 1"},
+      {{"+AND1="}, "Каналы связи: Номер 3"},
+      {{"+AND1=23"}, "Каналы связи: Номер 4"},
+      {{"+AND0=012", "+AND1="}, "Каналы связи: И (rb3)"},
+      {{"+DO=1"}, "Каналы связи: оставаться в одном направлении"},
+      {{"+digt=3C"}, "Каналы связи: Время ожидания"},
+      {{"+GA=1"}, "Каналы связи: GPRS-online SIM 1"},
+      {{"+H1=223"}, "Каналы связи: Номер 2"},
+      {{"+GN1=inet"}, "Настройка GPRS"},
+      {{"+x=03"}, "Клавиатура"},
+      {{"+b=01"}, "Клавиатура"},
+      {{"+C=0"}, "Клавиатура"},
+      {{"+k1=1679030"}, "Коды"},
+      {{"+fmw=5312"}, "Коды"},
+      {{"+Tb=003C"}, "Коды"},
+      {{"+Tk01=1112131415161799 010"}, "Ключи Touch Memory: KeyGrid"},
+      {{"+rt=01"}, "Ключи Touch Memory: KeyGrid"},
+      {{"+y=3C"}, "Выходы"},
+      {{"+J0=123"}, "Инженерные номера"},
+  };
+  for (const SingleChange& change : changes) {
+    zorvan::sim::TVirtualPanel panel(Fast());
+    Configure(panel);
+    const std::string file = Saved(panel, "zorvan-diff-single.ini");
+    const std::string port = panel.DevicePath();
+    const DiffRun same = Diff(port, file);
+    EXPECT_EQ(same.status, 0) << change.lines[0] << "\n" << same.out;
+    for (const std::string& line : change.lines) panel.Parameters().Answer(line);
+    const DiffRun changed = Diff(port, file);
+    EXPECT_EQ(changed.status, 1) << change.lines[0];
+    EXPECT_NE(changed.out.find(change.named), std::string::npos) << change.lines[0] << "\n" << changed.out;
+  }
+}

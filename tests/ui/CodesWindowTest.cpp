@@ -77,8 +77,9 @@ void CodesWindowTest::aClashShowsItsMessageAndWritesNoCode() {
   master->selectAll();
   QTest::keyClicks(master, "52");
   QTest::keyClick(master, Qt::Key_Tab);
-  // A masked field: the two digits typed over the selection leave two blanks, which count as zeros.
-  QTRY_COMPARE(master->text(), QString("5200"));
+  // A masked field: the two blanks left after the two digits typed over the selection are no
+  // digits, so the code is 52.
+  QTRY_COMPARE(master->text(), QString("0052"));
   master->setFocus();
   master->selectAll();
   QTest::keyClicks(master, "5281");

@@ -69,6 +69,12 @@ std::string RatingText(std::string_view text) {
   return std::string(text);
 }
 
+std::optional<int> ThresholdValue(std::string_view text) {
+  const int value = LoopTextToValue(text, false);
+  if (value < 0 || value > kLoopValueMax) return std::nullopt;
+  return value;
+}
+
 std::optional<std::string> KiloOhmText(std::string_view text) {
   if (text == W("обрыв") || text.empty()) return std::string(text);
   // Device values below 13 give negative kilo-ohms; a file that holds one came from a panel.
@@ -80,6 +86,8 @@ std::optional<std::string> KiloOhmText(std::string_view text) {
   if (whole.empty() || whole.size() > 6 || !digits(whole) || !digits(part) || part.size() > 2 ||
       (comma != std::string_view::npos && part.empty()))
     return std::nullopt;
+  // Only a text whose device value a threshold write can carry: "-1" is no panel's.
+  if (!ThresholdValue(text)) return std::nullopt;
   return std::string(text);
 }
 
@@ -121,6 +129,9 @@ TformACP::TformACP(std::string id, std::string caption) : TformIncl(std::move(id
     tsn[n].OnChange([this, n](TControl&) { SecurityViewMoved(n); });
     ts2n[n].OnChange([this, n](TControl&) { FireViewMoved(n); });
   }
+  // Whatever gives a rating (a read, the user, a file) makes the ratings known again.
+  for (int n = 1; n <= kLoopCount; ++n)
+    for (TControl* rating : {&etNomZone1[n], &etNomZone2[n]}) rating->OnChange([this](TControl&) { ratingsUnknown_ = false; });
   for (TControl* button : {&rzt0, &rzt1})
     button->OnChange([this](TControl& c) {
       if (c.Checked() && loopTypeChanged) loopTypeChanged();
@@ -201,6 +212,7 @@ void TformACP::TakeFireDefaults(int n) {
 
 void TformACP::SetDefaults() {
   TformIncl::SetDefaults();
+  ratingsUnknown_ = false;
   rzt0.SetChecked(true);
   for (int n = 1; n <= kLoopCount; ++n) {
     if (isFireLoop && isFireLoop(n)) {
@@ -219,6 +231,8 @@ void TformACP::SetDefaults() {
 
 void TformACP::LoadFromIni(const TIniFile& ini) {
   TformIncl::LoadFromIni(ini);
+  for (int n = 1; n <= kLoopCount; ++n)
+    if (FileHolds(ini, etNomZone1[n]) || FileHolds(ini, etNomZone2[n])) ratingsUnknown_ = false;
   for (int n = 1; n <= kLoopCount; ++n) {
     etKOMtsn[n].SetText(W("обрыв"));
     etKOMts2n[n].SetText(W("обрыв"));
@@ -269,6 +283,21 @@ TLoopPictures TformACP::Pictures(int n) const {
   const std::vector<int>& t = tsn[n].Thumbs();
   if (t.size() < 5) return {};
   return SecurityLoopPictures(live, {t[0], t[1], t[2], t[3], t[4]}, closed(2 * n - 1), closed(2 * n));
+}
+
+}  // namespace zorvan
+
+namespace zorvan {
+
+// The fire view's texts and both sliders only mirror the security texts.
+std::vector<const TControl*> TformACP::ReadFields(const TPanelIdentity& panel) const {
+  std::vector<const TControl*> fields = TformIncl::ReadFields(panel);
+  for (int n = 1; n <= kLoopCount; ++n)
+    for (const TControl* text : SecurityTexts(n)) fields.push_back(text);
+  for (int n = 1; n <= kLoopCount; ++n) fields.insert(fields.end(), {&etNomZone1[n], &etNomZone2[n]});
+  // One of the two buttons says which type the loops have.
+  fields.push_back(&rzt1);
+  return fields;
 }
 
 }  // namespace zorvan

@@ -27,6 +27,11 @@ std::optional<std::array<std::string, 6>> DecodeRatings(std::string_view value);
 std::string EncodeRatings(const std::array<std::string, 6>& texts);
 // A rating as the field keeps it: a number above 254 becomes "254".
 std::string RatingText(std::string_view text);
+// The largest device value a threshold write carries: three hexadecimal digits.
+inline constexpr int kLoopValueMax = 0xFFF;
+// The device value a threshold write sends for a kilo-ohm text; nothing when it is outside
+// what the write can carry (a negative text that no device value gives).
+std::optional<int> ThresholdValue(std::string_view text);
 // A threshold or live value text: "обрыв" or kilo-ohms with a decimal comma (empty counts
 // as 0); nothing for any other text, which a settings file must not bring.
 std::optional<std::string> KiloOhmText(std::string_view text);
@@ -52,8 +57,13 @@ class TformACP : public TformIncl {
   void LoadFromIni(const TIniFile& ini) override;
   void OnShown() override;
   void Applied(TControl& target) override;
+  std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const override;
 
   bool PlainSwitches() const { return rzt1.Checked(); }
+  // The ratings read failed and nothing has given them since: the fields hold no value the
+  // panel or the user gave, so a write must not send them as "not set".
+  bool RatingsUnknown() const { return ratingsUnknown_; }
+  void SetRatingsUnknown(bool unknown) { ratingsUnknown_ = unknown; }
   // The layout of the loop type: hides the threshold groups, shows the matching schematic,
   // resistor fields, pictures and links.
   void SwitchLayout();
@@ -129,6 +139,7 @@ class TformACP : public TformIncl {
   // The security view of a loop from fire-view positions.
   void SecurityFromFire(int loop, const std::vector<int>& fire);
   bool moving_ = false;  // one view follows the other: no echo back
+  bool ratingsUnknown_ = false;
 };
 
 }  // namespace zorvan

@@ -70,14 +70,24 @@ void ReadLoops(TDevZorvan& device, const TPage& p) {
     if (run.Stopped()) return;
     run.Forget(kRatingsWrite);
     const TExchange ratings = run.Step(page.lbResistors, "+M", kLoopQuery, "+M");
-    if (ratings.Ok())
-      if (const auto texts = DecodeRatings(ratings.value)) {
-        for (int n = 1; n <= kLoopCount; ++n) {
-          run.Show(page.etNomZone1[n], (*texts)[static_cast<std::size_t>(2 * n - 2)]);
-          run.Show(page.etNomZone2[n], (*texts)[static_cast<std::size_t>(2 * n - 1)]);
-        }
-        run.RememberIfHeld(RatingsCommand(*texts), ratings.value);
+    const auto texts = ratings.Ok() ? DecodeRatings(ratings.value) : std::nullopt;
+    if (texts) {
+      for (int n = 1; n <= kLoopCount; ++n) {
+        run.Show(page.etNomZone1[n], (*texts)[static_cast<std::size_t>(2 * n - 2)]);
+        run.Show(page.etNomZone2[n], (*texts)[static_cast<std::size_t>(2 * n - 1)]);
       }
+      run.RememberIfHeld(RatingsCommand(*texts), ratings.value);
+    } else if (ratings.Ok()) {
+      // A value of another length holds no ratings: a failed read, not six empty ratings.
+      run.Device().Out().PostLog(W(" # Непонятный ответ на +M: ") + ratings.value, true, true);
+      run.Failed(page.lbResistors, "+M", TOutcome::Unreadable);
+    }
+    // After the values above are on the page, so that the change they make comes first.
+    const bool known = texts.has_value();
+    if (!run.OnUi([known](TPageSet& pages) {
+          if (auto* loops = pages.Get<TformACP>()) loops->SetRatingsUnknown(!known);
+        }))
+      return;
     ReadLoopType(run, page);
   });
 }
@@ -92,6 +102,10 @@ void WriteLoops(TDevZorvan& device, const TPage& p) {
       if (!run.Holds({texts[0], texts[1], texts[2], texts[3], texts[4]}, "+t" + std::to_string(n - 1))) continue;
       for (std::size_t k = 0; k < 5; ++k) {
         const int kk = static_cast<int>(k);
+        if (!ThresholdValue(run.Values()[*texts[k]].text)) {
+          run.Failed(page.RzGroupBox2n[n], ThresholdCommand(n, kk), TOutcome::Invalid);
+          break;
+        }
         if (!run.Step(page.RzGroupBox2n[n], ThresholdCommandFor(n, kk, run.Values()[*texts[k]].text), kLoopQuery,
                       ThresholdCommand(n, kk))
                  .Ok())
@@ -104,10 +118,19 @@ void WriteLoops(TDevZorvan& device, const TPage& p) {
       ratings[static_cast<std::size_t>(2 * n - 2)] = run.Values()[page.etNomZone1[n]].text;
       ratings[static_cast<std::size_t>(2 * n - 1)] = run.Values()[page.etNomZone2[n]].text;
     }
-    if (run.Holds({&page.etNomZone1[1], &page.etNomZone2[1], &page.etNomZone1[2], &page.etNomZone2[2],
-                   &page.etNomZone1[3], &page.etNomZone2[3]},
-                  kRatingsWrite))
+    bool unknown = false;
+    if (!run.OnUi([&unknown](TPageSet& pages) {
+          if (const auto* loops = pages.Get<TformACP>()) unknown = loops->RatingsUnknown();
+        }))
+      return;
+    if (unknown) {
+      run.Device().Out().PostLog(W(" # Не отправлено +M=: номиналы резисторов не прочитаны из панели"), true, true);
+      run.Failed(page.lbResistors, kRatingsWrite, TOutcome::Invalid);
+    } else if (run.Holds({&page.etNomZone1[1], &page.etNomZone2[1], &page.etNomZone1[2], &page.etNomZone2[2],
+                          &page.etNomZone1[3], &page.etNomZone2[3]},
+                         kRatingsWrite)) {
       run.Step(page.lbResistors, RatingsCommand(ratings), kLoopQuery, kRatingsWrite);
+    }
     WriteLoopType(run, page, run.Values());
   });
 }

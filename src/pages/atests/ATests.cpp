@@ -143,3 +143,15 @@ void TformATests::AdaptToPanel(const TPanelIdentity& panel) {
 }
 
 }  // namespace zorvan
+
+namespace zorvan {
+
+std::vector<const TControl*> TformATests::ReadFields(const TPanelIdentity& panel) const {
+  std::vector<const TControl*> fields = TPlainPage::ReadFields(panel);
+  for (const TControl* list : Daily()) fields.push_back(list);
+  fields.insert(fields.end(), {&AKBBreakCheck, &AKBLowPowerCheck});
+  if (HasMainsEvents(panel.family)) fields.push_back(&V220Check);
+  return fields;
+}
+
+}  // namespace zorvan

@@ -52,6 +52,7 @@ class TformATests : public TPlainPage {
 
   void SetDefaults() override;
   void AdaptToPanel(const TPanelIdentity& panel) override;
+  std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const override;
 
   ZORVAN_CONTROL(GroupBox5, K::GroupBox, .caption = "Автотесты");
   ZORVAN_CONTROL(Label5, K::Label, .caption = "Генерировать ежедневные автотесты в ЧЧ:ММ");

@@ -12,7 +12,8 @@ const char* const TformKeys::kClashText =
     "и перезапишите \"Коды\".";
 
 std::string CodeText(std::string_view text) {
-  std::string digits(text);
+  // The blanks a masked field leaves after the typed digits are no digits: "12" is 0012.
+  std::string digits(text.substr(0, text.find_last_not_of(' ') + 1));
   for (char& c : digits)
     if (c == ' ') c = '0';
   const auto value = ParseDecimal(digits);

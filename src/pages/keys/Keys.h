@@ -17,7 +17,7 @@ inline constexpr int kCodeSlots = 10;
 inline constexpr int kPartitions = 6;
 
 // A code as the field keeps it once the user leaves it, a file was loaded or the page written:
-// four digits, blanks read as "0", anything else as 0. (While typing, the field takes digits
+// four digits, blanks before the last digit read as "0", anything else as 0. (While typing, the field takes digits
 // as they come, or "5" would become "0005" and leave no room for the rest.)
 std::string CodeText(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include "session/OutArray.h"
 #include "session/PageCatalogue.h"
 #include "session/PageRun.h"
+#include "session/UiBridge.h"
 
 namespace zorvan {
 namespace {
@@ -64,16 +65,40 @@ void WriteOuts(TDevZorvan& device, const TPage& p) {
   RunPageSteps(device, p, "Ошибка при записи настроек выходов!", [&](TPageRun& run) { run.WriteTable(); });
 }
 
-// Flips one output: the panel's own state decides, so two clicks never fight a stale caption.
-void SwitchOutput(TDevZorvan& device, int bit) {
-  const TExchange outputs = device.Exchange("+e", TQuery::QueryValue);
-  if (!outputs.Ok()) return;
-  const int state = OutputState(outputs.value);
-  device.Exchange(state < 0 ? std::string("+e=") : "+e=1" + std::to_string(state ^ bit), TQuery::WriteParam);
+void ShowOutputs(TDevZorvan& device, const TformOuts& page, int state) {
+  for (const auto& [link, bit] : {std::pair{&page.URLLabel1, 1}, std::pair{&page.URLLabel2, 2}})
+    device.Out().PostText(*link, (state & bit) != 0 ? W("Выключить") : W("Включить"));
 }
 
-void SwitchOutput1(TDevZorvan& device, const TPage&) { SwitchOutput(device, 1); }
-void SwitchOutput2(TDevZorvan& device, const TPage&) { SwitchOutput(device, 2); }
+// Flips one output: the panel's own state decides, so two clicks never fight a stale caption.
+// The click flipped its link at once; the links end up showing what the panel answered.
+void SwitchOutput(TDevZorvan& device, const TformOuts& page, int bit) {
+  const TExchange outputs = device.Exchange("+e", TQuery::QueryValue);
+  const int state = outputs.Ok() ? OutputState(outputs.value) : -1;
+  TExchange written = outputs;
+  if (outputs.Ok())
+    written = device.Exchange(state < 0 ? std::string("+e=") : "+e=1" + std::to_string(state ^ bit), TQuery::WriteParam);
+  const bool switched = outputs.Ok() && state >= 0 && written.Ok();
+  if (switched) {
+    ShowOutputs(device, page, state ^ bit);
+    return;
+  }
+  device.Out().PostLog(W(" # Выход не переключен: ") +
+                           (written.Ok() ? OutcomeText(TOutcome::Unreadable) : OutcomeText(written.outcome)),
+                       true, true);
+  if (state >= 0) {
+    ShowOutputs(device, page, state);
+    return;
+  }
+  // The panel's state is not known: the clicked link goes back to what it showed.
+  const TControl& link = bit == 1 ? page.URLLabel1 : page.URLLabel2;
+  const TPageValues values = device.Ui().PageValues(page);
+  if (values.taken)
+    device.Out().PostText(link, values[link].text == W("Включить") ? W("Выключить") : W("Включить"));
+}
+
+void SwitchOutput1(TDevZorvan& device, const TPage& page) { SwitchOutput(device, PageOf<TformOuts>(page), 1); }
+void SwitchOutput2(TDevZorvan& device, const TPage& page) { SwitchOutput(device, PageOf<TformOuts>(page), 2); }
 
 }  // namespace
 

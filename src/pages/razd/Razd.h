@@ -2,6 +2,7 @@
 // The partition page: per partition its arming state as read, the quick-arming options, the
 // wait for an empty event log, the siren, the 24-hour and fire flags and the exit delay; and
 // the limit of events one partition may report.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "model/KeyFilters.h"
 #include "model/Page.h"
 #include "pages/ZoneLayout.h"
+#include "session/PageCatalogue.h"
 
 namespace zorvan {
 
@@ -30,12 +32,19 @@ std::string PartitionValue(const TPartitionField& field);
 std::string PartitionStateText(int state);
 int PartitionStateDigit(const std::string& text);
 
+// The arming state is the panel's, not configuration: what it reported on this connection for
+// each partition (-1 while not known) is what a write sends back.
+struct TRazdState : TPageState {
+  std::array<int, 6> reported{-1, -1, -1, -1, -1, -1};
+};
+
 class TformRazd : public TformIncl {
  public:
   TformRazd(std::string id, std::string caption);
 
   void SetDefaults() override;
   bool ClearForRead() override;
+  std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const override;
   void LoadFromIni(const TIniFile& ini) override;
   void OnShown() override;
   // Before any settings: the built-in delays and event limit, not empty fields.

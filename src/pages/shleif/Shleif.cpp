@@ -126,3 +126,20 @@ void TformShleif::OnShown() {
 }
 
 }  // namespace zorvan
+
+namespace zorvan {
+
+void TformShleif::TakeSetupFrom(const TPage& shown) {
+  if (const auto* zones = dynamic_cast<const TformShleif*>(&shown); zones && zones->messages_)
+    FillCodeLists(*zones->messages_);
+}
+
+// A zone's state is what the panel saw, not its configuration.
+std::vector<const TControl*> TformShleif::ReadFields(const TPanelIdentity& panel) const {
+  std::vector<const TControl*> fields = TformIncl::ReadFields(panel);
+  fields.push_back(&cbCode);
+  for (int k = 1; k <= kZoneCount; ++k) fields.insert(fields.end(), {&cbNorm[k], &cbRazdNum[k], &cbAdemco[k], &meTO[k]});
+  return fields;
+}
+
+}  // namespace zorvan

@@ -38,12 +38,14 @@ class TformShleif : public TformIncl {
 
   void SetDefaults() override;
   bool ClearForRead() override;
+  std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const override;
   void OnShown() override;
   // Before any settings: the built-in codes, partitions and delays, not the lists' first items.
   void ShowStartValues() override;
 
   // The code lists from the event texts; the default alarm code is the item at position 16.
   void FillCodeLists(const TMsgFile& messages);
+  void TakeSetupFrom(const TPage& shown) override;
   // Position of a three-digit code in the code lists (0 when the file has none).
   int CodePosition(const std::string& code) const;
   // The code that the lists' item selected for this code begins with, which is what a write

@@ -182,6 +182,7 @@ void TformSMS::ApplyText() {
   if (entry < 0) return;
   lv1.SetRow(row, {lv1.Cell(0, row), lv1.Cell(1, row), text});
   table_[static_cast<std::size_t>(entry)].text = text;
+  table_[static_cast<std::size_t>(entry)].unread = false;
 }
 
 void TformSMS::Transliterate(bool toLatin) {
@@ -207,11 +208,17 @@ bool TformSMS::ClearForRead() {
 }
 
 void TformSMS::ApplyOutput(const TPageOutput& output) {
+  if (output.topic == "unread" && output.numbers.size() == 1) {
+    for (long long i = std::max(0LL, output.numbers[0]); i < kSmsEntries; ++i)
+      table_[static_cast<std::size_t>(i)].unread = true;
+    return;
+  }
   if (output.topic != "read" || output.numbers.size() != 1 || output.texts.size() != 1) return;
   const long long index = output.numbers[0];
   if (index < 0 || index >= kSmsEntries) return;
   TSmsEntry& entry = table_[static_cast<std::size_t>(index)];
   entry.text = Printable(output.texts[0]);
+  entry.unread = false;
   lv1.AddRow({entry.number, entry.purpose, entry.text});
 }
 

@@ -288,3 +288,18 @@ void TformWays::LoadFromIni(const TIniFile& ini) {
 }
 
 }  // namespace zorvan
+
+namespace zorvan {
+
+std::vector<const TControl*> TformWays::ReadFields(const TPanelIdentity& panel) const {
+  std::vector<const TControl*> fields = TPlainPage::ReadFields(panel);
+  fields.push_back(&cb11);
+  if (panel.family != 101) fields.push_back(&cb22);
+  for (const TControl* list : cb) fields.push_back(list);
+  // Of each connector's two buttons, the one that starts a new direction says it all.
+  for (int n = 1; n < kChannels; ++n) fields.push_back(&rb[2 * n - 1]);
+  fields.insert(fields.end(), {&rdo1, &CSDWaitEdit});
+  return fields;
+}
+
+}  // namespace zorvan

@@ -35,6 +35,7 @@ class TformWays : public TPlainPage {
   void SetDefaults() override;
   void AdaptToPanel(const TPanelIdentity& panel) override;
   bool ClearForRead() override;
+  std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const override;
   void LoadFromIni(const TIniFile& ini) override;
   // A list's index counts in the list the file's own check boxes leave.
   void CheckFile(const TIniFile& ini, std::vector<TFileProblem>& problems) const override;

@@ -119,7 +119,9 @@ TEST(LoopPage, ASettingsFileRebuildsTheSlidersFromTheTexts) {
   // give passes too.
   for (int v = 0; v <= 0xFFF; ++v) EXPECT_TRUE(KiloOhmText(LoopValueToText(v, false))) << v;
   const std::pair<const char*, bool> texts[] = {{"обрыв", true}, {"1,12", true}, {"12", true}, {"", true},
-                                                {"-120,75", true}, {"abc", false}, {"1.5", false}, {"-", false}, {"1,", false}};
+                                                {"-120,75", true}, {"abc", false}, {"1.5", false}, {"-", false}, {"1,", false},
+                                                // No device value gives them: their writes would carry no number.
+                                                {"-1", false}, {"-0,5", false}};
   for (const auto& [text, taken] : texts) {
     TIniFile bad;
     bad.WriteString("formACP", "etZAMn1", W(text));
@@ -200,6 +202,50 @@ TEST(LoopsOnPanel, TheTextsAreWhatIsWritten) {
   rig.ReadPage("formACP");
   EXPECT_EQ(page.etNomZone2[1].Text(), "254");
   EXPECT_TRUE(page.rzt1.Checked());
+}
+
+TEST(LoopsOnPanel, AThresholdNoWriteCanCarryIsNotSent) {
+  TPageRig rig;
+  ASSERT_TRUE(rig.Connect());
+  TformACP& page = Loops(rig.shell);
+  page.SetDefaults();
+  page.etZAMn[1].SetText("-1");
+  const std::size_t mark = rig.Mark();
+  rig.WritePage("formACP");
+  const auto sent = rig.SentSince(mark);
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "+t00=00F"), sent.end());
+  for (const std::string& line : sent) EXPECT_NE(line.rfind("+t01=", 0), 0u) << line;
+  ASSERT_FALSE(rig.shell.Failures().empty());
+  EXPECT_EQ(rig.shell.Failures().front().command, "+t01");
+}
+
+TEST(LoopsOnPanel, ARatingsReplyOfAnotherLengthIsAFailedReadNeverWrittenAsNotSet) {
+  TPageRig rig;
+  ASSERT_TRUE(rig.Connect());
+  TformACP& page = Loops(rig.shell);
+  rig.panel.Parameters().Override("M", [](const sim::TCommand& c) {
+    return c.write ? sim::TAnswer::Ok() : sim::TAnswer::Ok("08050A08050A08050AF");
+  });
+  rig.ReadPage("formACP");
+  ASSERT_EQ(rig.shell.Failures().size(), 1u);
+  EXPECT_EQ(rig.shell.Failures().front().command, "+M");
+  EXPECT_EQ(page.lbResistors.FontColor(), "clRed");
+
+  std::size_t mark = rig.Mark();
+  rig.WritePage("formACP");
+  for (const std::string& line : rig.WritesSince(mark)) EXPECT_NE(line.rfind("+M=", 0), 0u) << line;
+  EXPECT_TRUE(rig.Sent("+t00=00F"));  // the rest of the page goes
+  ASSERT_FALSE(rig.shell.Failures().empty());
+  EXPECT_EQ(rig.shell.Failures().front().command, "+M");
+  EXPECT_TRUE(Logged(rig.shell, "Не отправлено +M=: номиналы резисторов не прочитаны из панели"));
+
+  // What the installer gives after the failure goes.
+  page.etNomZone1[2].SetText("7");
+  mark = rig.Mark();
+  rig.WritePage("formACP");
+  const auto writes = rig.WritesSince(mark);
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "+M=FFFF0A07FF0AFFFF0AFF"), writes.end());
+  EXPECT_TRUE(rig.shell.Failures().empty());
 }
 
 TEST(LoopsOnPanel, LiveValuesMoveTheMarkersWhileThePageIsShown) {

@@ -24,7 +24,9 @@ TCodeSlot Slot(const char* code, unsigned mask, bool duress = false) { return {c
 
 TEST(CodesPage, ACodeIsAlwaysFourDigits) {
   const std::pair<const char*, const char*> typed[] = {
-      {"12", "0012"}, {" 1 2", "0102"}, {"", "0000"}, {"5281", "5281"}, {"0", "0000"}};
+      {"12", "0012"}, {" 1 2", "0102"}, {"", "0000"}, {"5281", "5281"}, {"0", "0000"},
+      // Two digits typed over a whole masked field leave two blanks after them.
+      {"12  ", "0012"}, {"1 2 ", "0102"}, {"    ", "0000"}};
   TShell shell("./");
   TformKeys& page = Page(shell);
   for (const auto& [text, kept] : typed) {

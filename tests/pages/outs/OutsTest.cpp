@@ -97,5 +97,26 @@ TEST(OutsOnPanel, LinksSwitchTheOutputThePanelReports) {
   EXPECT_EQ(rig.SentSince(mark), (std::vector<std::string>{"+e", "+e=10"}));
 }
 
+TEST(OutsOnPanel, ALinkShowsItsOutputSwitchedOnlyWhenThePanelTookTheSwitch) {
+  // The panel refuses the switch itself, or already the question of the state.
+  for (const char* refused : {"+e=13", "+e"}) {
+    TPageRig rig;
+    TformOuts& page = Page(rig.shell);
+    ASSERT_TRUE(rig.Connect());
+    rig.Preset("+e=12");  // ОК2 on
+    rig.ReadPage("formOuts");
+    rig.panel.AddFault({sim::TFaultKind::Err, refused, -1});
+    {
+      TScopedTimeScale fast(0.05);
+      rig.Run([&] { page.URLLabel1.Click(); });
+    }
+    rig.RunFor(200);
+    EXPECT_EQ(Cp1251ToUtf8(page.URLLabel1.Text()), "Включить") << refused;
+    EXPECT_EQ(page.URLLabel1.FontColor(), "clGreen") << refused;
+    EXPECT_EQ(Cp1251ToUtf8(page.URLLabel2.Text()), "Выключить") << refused;
+    EXPECT_TRUE(test::Logged(rig.shell, "Выход не переключен: панель ответила ERR")) << refused;
+  }
+}
+
 }  // namespace
 }  // namespace zorvan
