@@ -85,8 +85,9 @@ TShell::TShell(std::string folder, std::string stateFolder, const TCatalogue& ca
     };
     for (TForm* dialog : p->Dialogs()) registry_.Register(*dialog);
     p->execDialog = [this](TForm& dialog) { return view_ ? view_->ExecModal(dialog) : TForm::mrCancel; };
-    p->confirm = [this](const std::string& caption, const std::string& text) {
-      return view_ && view_->Ask({TQuestionKind::YesNo, caption, text}) == TAnswer::Yes;
+    p->confirm = [this](const std::string& caption, const std::string& text, bool warning) {
+      const TQuestionKind kind = warning ? TQuestionKind::WarningYesNo : TQuestionKind::YesNo;
+      return view_ && view_->Ask({kind, caption, text}) == TAnswer::Yes;
     };
     p->askSaveFile = [this](const std::string& caption, const std::string& filter, const std::string& suggested) {
       return view_ ? view_->AskFile({true, caption, filter, suggested}) : std::string();
@@ -416,8 +417,10 @@ void TShell::ReadPage() {
   const TPageId page = device_.CurrentPage();
   TPage& p = pages_.Page(page);
   beforeClear_ = ReadFieldStates();
-  if (Catalogue().Entry(page).clearForRead && !p.ClearForRead()) return;
+  // The page's own clearing comes last: what it shows before the read (the zones' and
+  // partitions' state texts) must not be emptied again.
   ClearPageForRead(p);
+  if (Catalogue().Entry(page).clearForRead && !p.ClearForRead()) return;
   readStart_ = ReadFieldStates();
   filled_.clear();
   worker_->SetRequest(request::kReadPage);

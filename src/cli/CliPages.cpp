@@ -89,6 +89,15 @@ TWriteScope ScopeOf(const TShell& shell, const TIniFile& ini, std::vector<const 
     if (IsOwnFilePage(name)) text += W("; у неё свой файл: write ") + name + " --load <" + W("файл") + ">";
     Say(text);
   }
+  // A page's write may carry fields of another page (the zones' write sends the loops' type):
+  // every field the file holds counts, whichever page it is on.
+  for (TPageId id : kept) {
+    const TPage* page = shell.FindPage(shell.Catalogue().Entry(id).name);
+    if (!page || !FileHoldsPage(ini, *page)) continue;
+    for (const auto& control : page->Controls())
+      if (page->StoredAs(*control) != TStored::None && page->FileHolds(ini, *control))
+        scope.fields.insert({page->Name(), control->Name()});
+  }
   pages = held;
   return scope;
 }

@@ -97,10 +97,12 @@ class TPage : public TForm {
   // without it nothing opens and the result is a cancel.
   std::function<int(TForm& dialog)> execDialog;
   int ExecDialog(TForm& dialog) const { return execDialog ? execDialog(dialog) : TForm::mrCancel; }
-  // Asks the user a yes/no question (cp1251); true for yes. Set by the shell; without it the
-  // answer is no.
-  std::function<bool(const std::string& caption, const std::string& text)> confirm;
-  bool Confirm(const std::string& caption, const std::string& text) const { return confirm && confirm(caption, text); }
+  // Asks the user a yes/no question (cp1251), with the warning sign for one that destroys
+  // something; true for yes. Set by the shell; without it the answer is no.
+  std::function<bool(const std::string& caption, const std::string& text, bool warning)> confirm;
+  bool Confirm(const std::string& caption, const std::string& text, bool warning = false) const {
+    return confirm && confirm(caption, text, warning);
+  }
 
  protected:
   TParam& AddParam(TParam param) { return params_.emplace_back(std::move(param)); }

@@ -133,9 +133,9 @@ void TPageRun::Succeeded(const TControl& status) {
   device_.Out().PostColor(status, clBlue);
 }
 
-void TPageRun::Failed(const TControl& status, const std::string& command, TOutcome why) {
+void TPageRun::Failed(const TControl& status, const std::string& command, TOutcome why, bool colour) {
   device_.NoteSilence(why == TOutcome::Silent);
-  device_.Out().PostColor(status, clRed);
+  if (colour) device_.Out().PostColor(status, clRed);
   ++failures_;
   device_.NoteFailure();
   device_.Out().PostFailure(status, CommandName(command), OutcomeText(why));

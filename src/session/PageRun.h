@@ -61,8 +61,9 @@ class TPageRun {
   bool RememberIfHeld(const std::string& writeCommand, std::string_view panelValue);
   void Pending(const TControl& status);
   void Succeeded(const TControl& status);
-  // command: what was sent, without its value. Records the parameter as failed.
-  void Failed(const TControl& status, const std::string& command, TOutcome why);
+  // command: what was sent, without its value. Records the parameter as failed; the status
+  // label turns red unless the step says it shows nothing of its failures.
+  void Failed(const TControl& status, const std::string& command, TOutcome why, bool colour = true);
   // Records a write that went through (Step does it for the writes it runs).
   void Written(const TControl& status, const std::string& command);
   // A whole step: pending, exchange, then succeeded or failed; returns the exchange.

@@ -46,8 +46,9 @@ class TPageValues {
 
 // A question that a worker step asks the user, and the answers. NotAsked: the worker is
 // ending or the window is closing, so nobody was asked.
-// WarningOkCancel: a warning that may still be turned back (OK goes on, Cancel does not).
-enum class TQuestionKind { YesNo, YesNoCancel, Warning, Information, WarningOkCancel };
+// WarningOkCancel: a warning that may still be turned back (OK goes on, Cancel does not);
+// WarningYesNo: a yes/no question about something that cannot be undone.
+enum class TQuestionKind { YesNo, YesNoCancel, Warning, Information, WarningOkCancel, WarningYesNo };
 enum class TAnswer { NotAsked, Ok, Yes, No, Cancel };
 struct TQuestion {
   TQuestionKind kind = TQuestionKind::Information;

@@ -252,6 +252,7 @@ TAnswer MainWindow::Ask(const TQuestion& question) {
       icon = QMessageBox::Warning;
       buttons = QMessageBox::Ok | QMessageBox::Cancel;
       break;
+    case TQuestionKind::WarningYesNo: icon = QMessageBox::Warning; break;
   }
   QMessageBox box(icon, ToQt(question.caption), ToQt(question.text), buttons, this);
   int result = 0;

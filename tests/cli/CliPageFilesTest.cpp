@@ -112,3 +112,24 @@ TEST_F(CliPageFiles, SmsTextsGoFromAnSmsFileToThePanelAndBackIntoOne) {
 }
 
 }  // namespace
+
+// The zone page's write sends the loop type too: from the file's loop section when it has one,
+// and otherwise not at all, saying why.
+TEST_F(CliPageFiles, TheZonesWriteSendsTheLoopTypeOfTheFilesLoopSection) {
+  const std::pair<const char*, bool> files[] = {
+      {"[formShleif]\r\ncbCode=0\r\n[formACP]\r\nrzt0=0\r\nrzt1=1\r\n", true},
+      {"[formShleif]\r\ncbCode=0\r\n", false},
+  };
+  for (const auto& [bytes, withLoops] : files) {
+    zorvan::sim::TVirtualPanel panel(Fast());
+    const std::string port = panel.Start();
+    Put("zones.ini", bytes);
+    ::testing::internal::CaptureStderr();
+    RunCli({"--port", port, "-v", "write", "formShleif", "--load", "zones.ini"});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const auto lines = panel.ReceivedLines();
+    const bool sent = std::find(lines.begin(), lines.end(), "+T=1") != lines.end();
+    EXPECT_EQ(sent, withLoops) << bytes;
+    EXPECT_EQ(said.find("Не отправлено +T: в файле нет rzt0, rzt1") != std::string::npos, !withLoops) << said;
+  }
+}

@@ -160,15 +160,18 @@ void PollLoopValues(TDevZorvan& device, const TPage& p) {
 
 }  // namespace
 
-void ReadLoopType(TPageRun& run, const TformACP& page) {
+void ReadLoopType(TPageRun& run, const TformACP& page, bool showFailure) {
   if (run.Stopped()) return;
   run.Forget(kLoopTypeWrite);
-  run.Pending(page.lzt0);
-  run.Pending(page.lzt1);
+  if (showFailure) {
+    run.Pending(page.lzt0);
+    run.Pending(page.lzt1);
+  }
   const TExchange reply = run.Exchange("+T", kLoopQuery);
   if (!reply.Ok()) {
-    run.Failed(page.lzt0, "+T", reply.outcome);
-    run.Device().Out().PostColor(page.lzt1, clRed);
+    // Recorded either way: what the panel holds is not known, and the operation says so.
+    run.Failed(page.lzt0, "+T", reply.outcome, showFailure);
+    if (showFailure) run.Device().Out().PostColor(page.lzt1, clRed);
     return;
   }
   run.Succeeded(page.lzt0);

@@ -8,6 +8,7 @@
 #include "base/FileAccess.h"
 #include "base/ValueHelpers.h"
 #include "history/HistoryFiles.h"
+#include "link/Modem.h"
 #include "link/RequestCodes.h"
 #include "link/XComDrv.h"
 #include "pages/history/History.h"
@@ -45,14 +46,39 @@ std::optional<std::uint16_t> ReadPointer(TPageRun& run, const TformHistory& page
   return std::nullopt;
 }
 
+// What an attempt brought after the echo, without its "OK", on one line.
+std::string Received(const std::string& raw, const std::string& command) {
+  std::string text = raw.rfind(command, 0) == 0 ? raw.substr(command.size()) : raw;
+  if (const std::size_t ok = text.find("OK"); ok != std::string::npos) text.erase(ok);
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return TrimBlanks(text);
+}
+
+// The worker is ending, or the user cancelled: no further attempt.
+bool AttemptsEnd(TPageRun& run, TOutcome last) {
+  const TModem* worker = run.Device().Worker();
+  return worker == nullptr || worker->IsTerminated() || last == TOutcome::Cancelled;
+}
+
 TFetched FetchRecord(TPageRun& run, std::uint16_t index) {
   TFetched fetched;
   const std::string command = RecordCommand(index);
-  for (int attempt = 0; attempt < kTries && !run.Stopped(); ++attempt) {
+  if (run.Stopped()) return fetched;
+  // A reply that fails the line check ("ERROR") sets the abort flag, which ends the window
+  // after this record; the record itself still has its three attempts, so the flag waits.
+  bool lineCheckFailed = false;
+  for (int attempt = 0; attempt < kTries && (attempt == 0 || !AttemptsEnd(run, fetched.outcome)); ++attempt) {
     fetched.erased = false;  // what the last attempt brought counts
     const TExchange reply = run.Exchange(command, kRecordQuery);
+    if (reply.outcome == TOutcome::LineLost && run.Device().Aborted() && !AttemptsEnd(run, reply.outcome)) {
+      lineCheckFailed = true;
+      run.Device().ClearAbort();
+    }
     if (!reply.Ok()) {
       fetched.outcome = reply.outcome;
+      // The record text as last received: an export writes it, "ERROR" too.
+      if (std::string received = Received(reply.raw, command); !received.empty()) fetched.record = std::move(received);
       continue;
     }
     const auto record = RecordFromReply(reply.value);
@@ -63,8 +89,9 @@ TFetched FetchRecord(TPageRun& run, std::uint16_t index) {
     if (RecordBad(*record)) continue;
     fetched.ok = true;
     fetched.outcome = TOutcome::Done;
-    return fetched;
+    break;
   }
+  if (lineCheckFailed) run.Device().Abort();
   return fetched;
 }
 

@@ -33,8 +33,11 @@ void ReadBlocking(TPageRun& run, const TformKeys& page) {
   } else if (seconds < 0) {
     run.Failed(page.LIgnore1, "+Tb", TOutcome::Unreadable);
   } else {
-    run.Succeeded(page.LIgnore1);
-    run.Succeeded(page.LIgnore2);
+    // Blocking off shows as it was before the read: only a time turns the labels blue.
+    if (seconds > 0) {
+      run.Succeeded(page.LIgnore1);
+      run.Succeeded(page.LIgnore2);
+    }
     run.RememberIfHeld(BlockingCommand(seconds), reply.value);
   }
 }

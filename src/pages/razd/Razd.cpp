@@ -118,14 +118,20 @@ void TformRazd::LoadFromIni(const TIniFile& ini) {
   for (int p = 1; p <= kPartitionCount; ++p) etState[p].SetText(shownStates[static_cast<std::size_t>(p - 1)]);
   // The program's own settings are loaded at start even when there are none: the rules act
   // from then on.
+  const bool first = !loaded_;
   loaded_ = true;
-  if (!FileHoldsPage(ini, *this)) return;
+  const bool held = FileHoldsPage(ini, *this);
   lca.SetEnabled(!cbWithoutLimit.Checked());
   eca.SetEnabled(!cbWithoutLimit.Checked());
-  // Only this key shows the quick 1 and empty-log columns; the program never writes it.
-  const std::string columns = ini.ReadString(Section(), "showQuick1Empty", "0");
-  if (columns == "0" && QuickColumnsShown()) ShowQuickColumns(false);
-  else if (columns == "1" && !QuickColumnsShown()) ShowQuickColumns(true);
+  // Only this key shows the quick 1 and empty-log columns; the program never writes it. A
+  // first start without the page's settings shows them as every later start does; a later
+  // file without the page keeps the layout it found.
+  if (held || first) {
+    const std::string columns = held ? ini.ReadString(Section(), "showQuick1Empty", "0") : "0";
+    if (columns == "0" && QuickColumnsShown()) ShowQuickColumns(false);
+    else if (columns == "1" && !QuickColumnsShown()) ShowQuickColumns(true);
+  }
+  if (!held) return;
   const std::string armed = W("Под охраной");
   for (int p = 1; p <= kPartitionCount; ++p) {
     if (cbFire[p].Checked()) {

@@ -93,7 +93,7 @@ void ReadZones(TDevZorvan& device, const TPage& p) {
         return;
     }
     if (const TPageSet* pages = device.Pages())
-      if (const TformACP* loops = pages->Get<TformACP>()) ReadLoopType(run, *loops);
+      if (const TformACP* loops = pages->Get<TformACP>()) ReadLoopType(run, *loops, false);
   });
 }
 

@@ -98,9 +98,9 @@ std::vector<TTouchKey> TidyTouchKeys(std::vector<TTouchKey> keys, const TPartiti
 TdlgKeys::TdlgKeys() : TForm("dlgKeys") {
   Self().SetText(W("Ключ"));
   ResolveStatusLabels();
+  // All six, also those of partitions not in use yet: the key follows them once they are.
   btnCheckBoxes.onClick = [this](TControl&) {
-    for (TControl* box : CheckBox)
-      if (box->Enabled()) box->SetChecked(true);
+    for (TControl* box : CheckBox) box->SetChecked(true);
   };
   btnUncheckBoxes.onClick = [this](TControl&) {
     for (TControl* box : CheckBox) box->SetChecked(false);
@@ -252,7 +252,7 @@ void TformTMKeys::ChangeKey() {
 void TformTMKeys::DeleteKey() {
   const int row = KeyGrid.SelectedRow();
   if (row < 1 || row > KeyCount()) return;
-  if (!Confirm("", W("Вы действительно хотите удалить ключ №") + KeyGrid.Cell(0, row) + "?")) return;
+  if (!Confirm("", W("Вы действительно хотите удалить ключ №") + KeyGrid.Cell(0, row) + "?", true)) return;
   std::vector<TTouchKey> keys = Keys();
   keys.erase(keys.begin() + (row - 1));
   SetKeys(keys);
@@ -271,7 +271,8 @@ void TformTMKeys::SetDefaults() {
 
 void TformTMKeys::AdaptToPanel(const TPanelIdentity& panel) {
   panel_ = panel;
-  if (panel.variant == 0) {
+  // Only variants 3 and 5 know the reader; every other variant shows the page disabled.
+  if (panel.variant != 3 && panel.variant != 5) {
     SetAllEnabled(false);
     Self().SetEnabled(false);
     return;

@@ -273,12 +273,13 @@ void TformWays::LoadFromIni(const TIniFile& ini) {
   // The check boxes first: the lists they shorten decide what the item indexes mean.
   for (TControl* box : {&cb11, &cb22})
     if (const auto value = FileValue(ini, *this, *box)) box->SetChecked(*value == "1");
-  if (OneSim()) cb22.SetChecked(false);
+  // Firmware variant 3 has one SIM card, whatever the family.
+  if (variant_ == 3) cb22.SetChecked(false);
   ApplyGprsOnline();
   std::vector<bool> held;
   for (TControl* list : cb) held.push_back(FileValue(ini, *this, *list).has_value());
   TPlainPage::LoadFromIni(ini);
-  if (OneSim()) cb22.SetChecked(false);
+  if (variant_ == 3) cb22.SetChecked(false);
   for (int n = 1; n <= kChannels; ++n) {
     TControl& list = cb[n];
     if (held[static_cast<std::size_t>(n - 1)] && list.ItemIndex() < 0) list.SetItemIndex(0);

@@ -215,8 +215,9 @@ void ReadWays(TDevZorvan& device, const TPage& p) {
         [&] { ReadTypes(run, page, typesRead); },
     });
     if (!typesRead || run.Stopped()) return;
-    // Channels outside every direction show unused, whatever their type.
-    ReadDirections(run, page);
+    // Channels outside every direction show unused, whatever their type. Directions that
+    // could not be read whole end the read: the rule and the time-out are not asked.
+    if (!ReadDirections(run, page)) return;
     run.Sequence({
         [&] { ReadDirectionRule(run, page); },
         [&] { ReadAnswerTimeOut(run, page); },

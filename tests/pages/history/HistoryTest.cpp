@@ -143,6 +143,7 @@ TEST(HistoryOnPanel, ALostLineStopsTheWindowAfterTheCurrentRecord) {
   const std::size_t mark = rig.Mark();
   rig.ReadPage("formHistory");
   std::vector<std::string> expected;
+  // The connection ends with "NO CARRIER": no further attempt.
   for (int i = 118; i <= 128; ++i) expected.push_back("+fer" + HexText(i, 4));
   EXPECT_EQ(rig.RecordReads(mark), expected);
   TformHistory& page = rig.History();
@@ -255,6 +256,21 @@ TEST(HistoryOnPanel, APanelThatStopsAnsweringEndsTheExportAfterThreeSilentRecord
   EXPECT_EQ(result.total, 50);
   EXPECT_EQ(Cp1251ToUtf8(ReadBytes(text)), "49 Ошибка \r\n\r\n48 Ошибка \r\n\r\n47 Ошибка \r\n\r\n");
   EXPECT_EQ(rig.shell.Failures().size(), 3u);
+}
+
+TEST(HistoryOnPanel, ARecordAnsweredWithERRORIsAskedThreeTimesAndExportedAsReceived) {
+  THistoryRig rig;
+  rig.Log().Generate(1024, 2, 0, 1);
+  ASSERT_TRUE(rig.Connect());
+  rig.panel.Parameters().Override("fer", [](const sim::TCommand&) { return sim::TAnswer::Ok("ERROR"); });
+  TScopedTimeScale fast(0.02);
+  const auto text = rig.dir / "История.txt";
+  rig.State().exportPath = text.string();
+  const std::size_t mark = rig.Mark();
+  rig.Run([&] { rig.History().btnStart.Click(); });
+  // The failed line check ends the export after the record, not the record's attempts.
+  EXPECT_EQ(rig.RecordReads(mark), (std::vector<std::string>{"+fer0001", "+fer0001", "+fer0001"}));
+  EXPECT_EQ(Cp1251ToUtf8(ReadBytes(text)), "1 Ошибка \r\nERROR\r\n");
 }
 
 TEST(HistoryOnPanel, PointerThatCannotBeReadLeavesAnEarlierExportAndTheWindow) {

@@ -311,6 +311,8 @@ TEST(CodesOnPanel, ReadsOfCountsAndBlocking) {
     EXPECT_FALSE(page.cbForce[c].Checked()) << c;
   }
   EXPECT_FALSE(page.IgnoreCheck.Checked());
+  EXPECT_EQ(page.LIgnore1.FontColor(), "clWindowText");
+  EXPECT_EQ(page.LIgnore2.FontColor(), "clWindowText");
   EXPECT_TRUE(rig.shell.Failures().empty());
 
   // Answers the page cannot take leave the codes as they are and say so.

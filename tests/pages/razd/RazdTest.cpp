@@ -1,6 +1,8 @@
 // The partition page against the virtual panel: the partitions' reply, the event limit, and
 // what a write sends for 24-hour partitions and a hidden quick-arming column.
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <unistd.h>
 
 #include "base/Cp1251.h"
 #include "link/Clock.h"
@@ -17,6 +19,25 @@ using test::TChangedOnlyCase;
 using test::TPageRig;
 
 TformRazd& Partitions(TShell& shell) { return *shell.PageSet().Get<TformRazd>(); }
+
+// A first start without any settings lays the page out as every later start does.
+TEST(PartitionPage, AFirstStartShowsWhatARestartShows) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zorvan-razd-first-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  for (int start = 1; start <= 2; ++start) {
+    TShell shell(dir.string() + "/");
+    shell.Start();
+    const TformRazd& page = Partitions(shell);
+    EXPECT_FALSE(page.QuickColumnsShown()) << start;
+    EXPECT_FALSE(page.cbEmpty[1].Visible()) << start;
+    EXPECT_EQ(page.eca.Enabled(), !page.cbWithoutLimit.Checked()) << start;
+    EXPECT_EQ(page.lca.Enabled(), !page.cbWithoutLimit.Checked()) << start;
+    shell.Close();  // writes "current.ini", which the second start loads
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "current.ini"));
+  std::filesystem::remove_all(dir);
+}
 
 TEST(PartitionFields, AFieldIsNineCharacters) {
   const auto p = ParsePartitionField("110101000");
@@ -131,7 +152,8 @@ TEST(PartitionsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
          p.Get<TformRazd>()->cbQuick1[3].SetChecked(true);
          p.Get<TformRazd>()->cbQuick2[3].SetChecked(true);
        },
-       {"+p0=000000000", "+p1=000000000", "+p2=011000000", "+p3=000000000", "+p4=000000000", "+p5=000000000"}},
+       // Without the quick 1 column (a start without its option hides it) quick arming 1 is on.
+       {"+p0=010000000", "+p1=010000000", "+p2=011000000", "+p3=010000000", "+p4=010000000", "+p5=010000000"}},
   };
   for (const TChangedOnlyCase& c : cases) {
     std::vector<std::string> sent = test::WriteChangedAfterRead("formRazd", c);

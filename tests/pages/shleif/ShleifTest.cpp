@@ -2,6 +2,8 @@
 // fault code, and all six zones written with plain switches.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/Cp1251.h"
 #include "link/Clock.h"
 #include "pages/acp/Acp.h"
@@ -19,6 +21,31 @@ using test::TChangedOnlyCase;
 using test::TPageRig;
 
 TformShleif& Zones(TShell& shell) { return *shell.PageSet().Get<TformShleif>(); }
+
+// A state digit the page has no text for leaves the text the page's own clearing shows before
+// the read; the clearing common to every page must not empty it after that.
+TEST(StateTexts, AReadOfAStateWithoutATextKeepsThePagesOwnClearing) {
+  struct TCase {
+    const char* page;
+    const char* command;
+    const char* reply;  // the first field's state digit has no text
+    std::function<const TControl&(TShell&)> state;
+    const char* shown;
+  };
+  const TCase cases[] = {
+      {"formShleif", "z", "3001301E 00013000 00213000 01213000 00313000 00113000",
+       [](TShell& shell) -> const TControl& { return Zones(shell).etState[1]; }, "Нормальное"},
+      {"formRazd", "p", "51101003C 111001000 011000000 011000000 011000000 011000000",
+       [](TShell& shell) -> const TControl& { return shell.PageSet().Get<TformRazd>()->etState[1]; }, "Снято"},
+  };
+  for (const TCase& c : cases) {
+    TPageRig rig;
+    ASSERT_TRUE(rig.Connect());
+    Answering(c.command, c.reply)(rig);
+    rig.ReadPage(c.page);
+    EXPECT_EQ(Cp1251ToUtf8(c.state(rig.shell).Text()), c.shown) << c.page;
+  }
+}
 
 TEST(ZoneFields, AFieldIsEightCharactersOfTheirKinds) {
   const auto zone = ParseZoneField("2001301E");
@@ -75,6 +102,23 @@ TEST(ZonesOnPanel, TheZonesReplyIsShownZoneByZone) {
   EXPECT_EQ(Cp1251ToUtf8(page.etState[1].Text()), "Нормальное");
   EXPECT_EQ(page.cbNorm[1].ItemIndex(), 1);
   EXPECT_TRUE(Logged(rig.shell, "Ошибка при чтении параметров шлейфов!"));
+}
+
+TEST(ZonesOnPanel, AFailedLoopTypeInTheZoneReadLeavesTheLoopPageAsItIsButIsNoSuccess) {
+  TPageRig rig;
+  ASSERT_TRUE(rig.Connect());
+  TformACP& loops = *rig.shell.PageSet().Get<TformACP>();
+  rig.ReadPage("formACP");
+  ASSERT_EQ(loops.lzt0.FontColor(), "clBlue");
+  rig.panel.AddFault({sim::TFaultKind::Err, "+T", -1});
+  {
+    TScopedTimeScale fast(0.05);
+    rig.ReadPage("formShleif");
+  }
+  EXPECT_EQ(loops.lzt0.FontColor(), "clBlue");
+  EXPECT_EQ(loops.lzt1.FontColor(), "clBlue");
+  ASSERT_EQ(rig.shell.Failures().size(), 1u);
+  EXPECT_EQ(rig.shell.Failures().front().command, "+T");
 }
 
 TEST(ZonesOnPanel, ZonesAreWrittenAsTheirFieldsSay) {

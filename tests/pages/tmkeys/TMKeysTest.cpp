@@ -173,6 +173,9 @@ TEST(TouchKeysPage, AddChangeAndDeleteKeysThroughTheDialog) {
   TAnswer reply = TAnswer::No;
   w.view.onAsk = [&](const TQuestion& q) {
     asked.push_back(Cp1251ToUtf8(q.text));
+    // A yes/no box with the warning sign and no caption.
+    EXPECT_EQ(q.kind, TQuestionKind::WarningYesNo);
+    EXPECT_EQ(q.caption, "");
     return reply;
   };
   page.KeyGrid.SelectRow(1);
@@ -225,10 +228,11 @@ TEST(TouchKeysPage, DialogBoxesFollowThePartitionsInUse) {
       EXPECT_EQ(d.CheckBox[n].Enabled(), n <= 2) << n;
       EXPECT_EQ(d.CheckBox[n].Checked(), n <= 2) << n;
     }
+    // All six, also those not in use yet: the key follows them once they are.
     d.btnCheckBoxes.Click();
-    EXPECT_FALSE(d.CheckBox[4].Checked());
+    for (int n = 1; n <= 6; ++n) EXPECT_TRUE(d.CheckBox[n].Checked()) << n;
     d.btnUncheckBoxes.Click();
-    EXPECT_FALSE(d.CheckBox[1].Checked());
+    for (int n = 1; n <= 6; ++n) EXPECT_FALSE(d.CheckBox[n].Checked()) << n;
     return static_cast<int>(TForm::mrCancel);
   };
   page.URLLabel2.Click();
@@ -260,6 +264,17 @@ TEST(TouchKeysPage, TheReaderSwitchAndEachPanelVariant) {
   page.cbTM.SetChecked(false);
   page.AdaptToPanel({9, 5, 12});
   EXPECT_FALSE(listOn());
+  // Variants that know no reader show the page disabled, as variant 0 does.
+  for (const TPanelIdentity panel : {TPanelIdentity{9, 1, 12}, TPanelIdentity{9, 7, 12}, TPanelIdentity{101, 2, 12}}) {
+    page.AdaptToPanel({9, 5, 12});
+    page.cbTM.SetChecked(true);
+    page.AdaptToPanel(panel);
+    EXPECT_FALSE(page.Self().Enabled()) << panel.variant;
+    EXPECT_FALSE(page.cbTM.Enabled()) << panel.variant;
+    EXPECT_FALSE(page.KeyGrid.Enabled()) << panel.variant;
+    EXPECT_FALSE(page.cbDiod.Enabled()) << panel.variant;
+    EXPECT_FALSE(page.URLLabel1.Enabled()) << panel.variant;
+  }
 }
 
 TEST(TouchKeysPage, KeysSectionOfASettingsFile) {

@@ -370,11 +370,50 @@ TEST(WaysOnPanel, AReadShowsTypesOnlyInsideTheDirections) {
     EXPECT_TRUE(page.cb22.Checked());
     EXPECT_EQ(page.cb[4].Items().size(), 9u);
     EXPECT_EQ(page.etP[1].Text(), "+79001234501");
-    EXPECT_TRUE(page.rdo1.Checked());
-    EXPECT_EQ(page.CSDWaitEdit.Text(), "180");
+    // Directions that are no sequence end the read before the rule and the time-out.
+    EXPECT_EQ(page.CSDWaitEdit.Text(), c.complete ? "180" : "") << c.directions[1];
+    if (c.complete) EXPECT_TRUE(page.rdo1.Checked());
     EXPECT_EQ(page.lbcb22.FontColor(), "clBlue");
   }
   EXPECT_TRUE(rig.Sent("+AND0"));
+}
+
+// Directions that could not be read whole end the read before the rule and the time-out.
+TEST(WaysOnPanel, DirectionsNotReadWholeEndTheRead) {
+  const std::pair<const char*, std::function<void(TPageRig&)>> cases[] = {
+      {"refused slot", [](TPageRig& rig) { rig.panel.AddFault({sim::TFaultKind::Err, "+AND1", -1}); }},
+      {"channels out of order", [](TPageRig& rig) { rig.Preset("+AND0=02"); }},
+  };
+  for (const auto& [what, prepare] : cases) {
+    TPageRig rig;
+    ASSERT_TRUE(rig.Connect());
+    rig.Preset("+AND0=01");
+    prepare(rig);
+    const std::size_t mark = rig.Mark();
+    {
+      TScopedTimeScale fast(0.05);
+      rig.ReadPage("formWays");
+    }
+    const auto sent = rig.SentSince(mark);
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), "+DO"), sent.end()) << what;
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), "+digt"), sent.end()) << what;
+    EXPECT_FALSE(rig.shell.Failures().empty()) << what;
+  }
+}
+
+// A file never puts the second card online on a one-card panel, whatever its family.
+TEST(WaysPage, AFileLeavesTheSecondCardOfflineOnVariantThree) {
+  for (int family : {9, 101}) {
+    TShell shell("./");
+    TformWays& page = Page(shell);
+    page.AdaptToPanel({.family = family, .variant = 3, .build = 12});
+    TIniFile ini;
+    ini.WriteBool("formWays", "cb11", true);
+    ini.WriteBool("formWays", "cb22", true);
+    page.LoadFromIni(ini);
+    EXPECT_TRUE(page.cb11.Checked()) << family;
+    EXPECT_FALSE(page.cb22.Checked()) << family;
+  }
 }
 
 TEST(WaysOnPanel, AOneSimPanelKeepsItsSecondCardOffline) {
