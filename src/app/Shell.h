@@ -105,6 +105,8 @@ class TShell : public TUiBridge {
     std::string parameter;
     std::string command;
     std::string reason;
+    // A failed write that went out before the line was lost: the panel may hold it.
+    bool maybeReceived = false;
   };
   // The failures since the last read or write command started, and what it wrote.
   const std::vector<TParamRecord>& Failures() const { return failures_; }
@@ -173,7 +175,8 @@ class TShell : public TUiBridge {
   void StopWorker();
   void LogLine(const std::string& text, bool showInWindow);
   void StartOperation();
-  void RecordParam(const TControlRef& status, const std::string& command, const std::string& reason, bool failed);
+  void RecordParam(const TControlRef& status, const std::string& command, const std::string& reason, bool failed,
+                   bool maybeReceived);
   void AllDone(bool write, int skipped);
   bool OpenLog();
   void CloseLog();
