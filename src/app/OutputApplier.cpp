@@ -235,7 +235,7 @@ void ApplyElement(const TOutElement& element, const TApplyContext& context) {
       }
       case kOutParam: {
         const auto& e = static_cast<const TParamOut&>(element);
-        if (context.param) context.param(e.status, e.command, e.reason, e.failed);
+        if (context.param) context.param(e.status, e.command, e.reason, e.failed, e.maybeReceived);
         return;
       }
       case kOutPage: {

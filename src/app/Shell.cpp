@@ -233,7 +233,7 @@ void TShell::Drain(bool force) {
   };
   context.status = [this](int panel, const std::string& text) { main_.SetStatusPanel(panel, text); };
   context.param = [this](const TControlRef& status, const std::string& command, const std::string& reason,
-                         bool failed) { RecordParam(status, command, reason, failed); };
+                         bool failed, bool maybeReceived) { RecordParam(status, command, reason, failed, maybeReceived); };
   context.allDone = [this](bool write, int skipped) { AllDone(write, skipped); };
   context.filled = [this](TControl& control) { filled_.insert(&control); };
   while (out_.HasElements()) {
@@ -358,10 +358,20 @@ void TShell::Disconnect() {
 }
 
 std::string TShell::LostWriteText() const {
-  if (written_.empty()) return W("Связь с панелью потеряна во время записи. Ни один параметр не был записан.");
+  // A command on the line when it went may have been carried out with its answer lost: the
+  // panel's state is then known only up to that command, and the user is told so.
+  std::string maybe;
+  for (const TParamRecord& f : failures_)
+    if (f.maybeReceived) maybe += "\n" + f.page + ": " + f.parameter + " (" + f.command + ")";
+  if (!maybe.empty()) maybe = W("\nОтвет панели не пришёл, панель могла получить и это:") + maybe;
+  if (written_.empty() && maybe.empty())
+    return W("Связь с панелью потеряна во время записи. Ни один параметр не был записан.");
+  if (written_.empty())
+    return W("Связь с панелью потеряна во время записи. Ни один параметр не был записан с подтверждением панели.") +
+           maybe;
   std::string text = W("Связь с панелью потеряна во время записи. Панель успела получить:");
   for (const TParamRecord& w : written_) text += "\n" + w.page + ": " + w.parameter + " (" + w.command + ")";
-  return text;
+  return text + maybe;
 }
 
 void TShell::ClearPanelStatus() {
@@ -460,7 +470,7 @@ std::string TShell::FailureText(const TParamRecord& failure) {
 }
 
 void TShell::RecordParam(const TControlRef& status, const std::string& command, const std::string& reason,
-                         bool failed) {
+                         bool failed, bool maybeReceived) {
   TParamRecord failure;
   const TPage* page = FindPage(status.form);
   failure.page = page ? page->Caption() : status.form;
@@ -470,6 +480,7 @@ void TShell::RecordParam(const TControlRef& status, const std::string& command, 
   failure.command = command;
   failure.reason = reason;
   failure.status = status;
+  failure.maybeReceived = maybeReceived;
   if (!failed) {
     written_.push_back(std::move(failure));
     return;

@@ -109,6 +109,8 @@ class TShell : public TUiBridge {
     std::string command;
     std::string reason;
     TControlRef status;  // the parameter's status label (or the field that shows its state)
+    // A failed write that went out before the line was lost: the panel may hold it.
+    bool maybeReceived = false;
   };
   // What this connection read of a page: nothing yet, all of it, or part of it (a parameter
   // failed or the read was cancelled); the failures of its last read.
@@ -207,7 +209,8 @@ class TShell : public TUiBridge {
   void StopWorker();
   void LogLine(const std::string& text, bool showInWindow);
   void StartOperation();
-  void RecordParam(const TControlRef& status, const std::string& command, const std::string& reason, bool failed);
+  void RecordParam(const TControlRef& status, const std::string& command, const std::string& reason, bool failed,
+                   bool maybeReceived);
   void AllDone(bool write, int skipped);
   bool OpenLog();
   void CloseLog();

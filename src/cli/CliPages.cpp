@@ -71,11 +71,19 @@ TWriteScope ScopeOf(const TShell& shell, const TIniFile& ini, std::vector<const 
       (inFiles ? leftOut : neverKept).push_back(entry->name);
       continue;
     }
+    bool any = false;
+    for (const auto& control : page.Controls())
+      if (page.StoredAs(*control) != TStored::None && page.FileHolds(ini, *control)) {
+        scope.fields.insert({page.Name(), control->Name()});
+        any = true;
+      }
+    // A section of nothing but unknown keys (junk, another program's) has nothing to send.
+    if (!any) {
+      Say(file + ": [" + page.Section() + W("] нет ни одного ключа этой страницы; она не записывается"));
+      continue;
+    }
     held.push_back(entry);
     scope.pages.insert(entry->id);
-    for (const auto& control : page.Controls())
-      if (page.StoredAs(*control) != TStored::None && page.FileHolds(ini, *control))
-        scope.fields.insert({page.Name(), control->Name()});
     const std::vector<std::string> missing = page.MissingKeys(ini);
     if (!missing.empty())
       Say(file + ": [" + page.Section() + W("] нет ключей ") + Joined(missing) +

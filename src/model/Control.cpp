@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "base/Cp1251.h"
+#include "base/ValueHelpers.h"
 
 namespace zorvan {
 
@@ -444,6 +445,17 @@ std::optional<std::string> AcceptValue(const TControl& control, std::string_view
     taken = *ruled;
   }
   return taken;
+}
+
+std::optional<std::string> AcceptFileValue(const TControl& control, std::string_view value, std::string* why) {
+  auto taken = AcceptValue(control, value, why);
+  if (!taken || *taken == value) return taken;
+  const std::string trimmed = TrimBlanks(value), held = TrimBlanks(*taken);
+  if (Cp1251Upper(trimmed) == Cp1251Upper(held)) return taken;
+  const auto number = ParseDecimal(trimmed), heldNumber = ParseDecimal(held);
+  if (number && heldNumber && *number == *heldNumber) return taken;
+  if (why) *why = W("поле приняло бы его как \"") + *taken + "\"";
+  return std::nullopt;
 }
 
 TForm* TFormRegistry::FindForm(std::string_view name) const {

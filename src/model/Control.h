@@ -250,6 +250,10 @@ class TControl {
 // only, the length limit, the normaliser and the control's value rule. The value as the
 // control would hold it, or nothing with the reason in `why` (cp1251).
 std::optional<std::string> AcceptValue(const TControl& control, std::string_view value, std::string* why = nullptr);
+// A value from a settings file: as AcceptValue, and refused when the control would hold another
+// value than the file says (a normaliser or rule that turns "abc" into a default). A change of
+// form only ("5" to "005", blanks, letter case) is taken.
+std::optional<std::string> AcceptFileValue(const TControl& control, std::string_view value, std::string* why = nullptr);
 
 // Initial state of a declared control.
 enum TControlState : unsigned { csNone = 0, csDisabled = 1, csHidden = 2 };

@@ -35,10 +35,19 @@ enum class TOutcome {
   Cancelled,   // the user cancelled the operation
 };
 
+// The panel's version reply: variant from the three characters after the first point, build
+// from the last three; false (and both left as they were) when they are no numbers.
+bool ParseVersionNumbers(const std::string& version, int& variant, int& build);
+// A version reply of a panel family this program serves.
+bool VersionAccepted(const std::string& version);
+// A panel-type reply: two digits first, printable characters after them.
+bool PanelTypeReadable(const std::string& typepan);
+
 struct TExchange {
   TOutcome outcome = TOutcome::Silent;
   std::string value;  // the cleaned reply when done
   std::string raw;    // what arrived
+  bool sent = false;  // the command went out on the line at least once
   bool Ok() const { return outcome == TOutcome::Done; }
 };
 
@@ -162,6 +171,9 @@ class TDevZorvan : public TDevice {
   TPanelIdentity Identity() const { return {family_, variant_, build_}; }
   int TypepanA() const { return typepanA_; }
   int TypepanB() const { return typepanB_; }
+  // The panel-type query was made and got no reply of its form (silence, an empty or garbled
+  // answer): the flags are clear, but not because the panel said so.
+  bool PanelTypeUnknown() const { return panelTypeUnknown_; }
   const std::string& VersionText() const { return versionText_; }
   int KeepAliveInterval() const { return idle_.KeepAliveSeconds(); }
   TFirmwareResume& FirmwareResume() { return resume_; }
@@ -199,6 +211,7 @@ class TDevZorvan : public TDevice {
   int variant_ = -1;
   int typepanA_ = 0;
   int typepanB_ = 0;
+  bool panelTypeUnknown_ = false;
   int family_ = 9;
   std::string versionText_;
   TIdleSchedule idle_;

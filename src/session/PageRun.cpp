@@ -104,6 +104,7 @@ TExchange TPageRun::Exchange(const std::string& command, const TQuery& style) {
     if (result.Ok()) device_.RememberPanelValue(write->first, write->second);
     else device_.ForgetPanelValue(write->first);
   }
+  if (write && result.outcome == TOutcome::LineLost && result.sent) unanswered_ = CommandName(command);
   return result;
 }
 
@@ -138,7 +139,9 @@ void TPageRun::Failed(const TControl& status, const std::string& command, TOutco
   if (colour) device_.Out().PostColor(status, clRed);
   ++failures_;
   device_.NoteFailure();
-  device_.Out().PostFailure(status, CommandName(command), OutcomeText(why));
+  const bool maybeReceived = why == TOutcome::LineLost && !unanswered_.empty() && unanswered_ == CommandName(command);
+  if (maybeReceived) unanswered_.clear();
+  device_.Out().PostFailure(status, CommandName(command), OutcomeText(why), maybeReceived);
 }
 
 void TPageRun::BrokenBy(const std::exception& error) {

@@ -110,6 +110,8 @@ class TPageRun {
   bool haveValues_ = false;
   int failures_ = 0;
   bool broken_ = false;
+  // The write command that went out and got no answer because the line was lost.
+  std::string unanswered_;
 };
 
 // The user's words for an outcome that is not a success.

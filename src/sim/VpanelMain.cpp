@@ -24,7 +24,7 @@ int Usage(std::FILE* to = stderr, int status = 2) {
                "usage: zorvan-vpanel [--help] [--version [TEXT]] [--typepan TEXT] [--master CODE] [--rate BYTES|--unlimited]\n"
                "                     [--gsm-level SIM1[,SIM2]] (0..31, \"+AQ\" of the active SIM)\n"
                "                     [--think MS] (time between the echo and the answer, 0..1000 ms)\n"
-               "                     [--fault silent|err|ign|garbage|noise|nocarrier|close[:COMMAND[:COUNT]]]...\n"
+               "                     [--fault silent|err|ign|garbage|noise|nocarrier|close|lost-before-answer[:COMMAND[:COUNT]]]...\n"
                "                     [--modem [--registration home|roaming|never] [--busy] [--carrier-loss N]]\n"
                "                     [--loader-refuse BLOCK] [--loader-drop N] [--loader-erase-err]\n"
                "                     [--loader-drop-finish] [--loops V1,V2,V3[,DRIFT]]\n"
@@ -62,6 +62,7 @@ bool ParseFault(const std::string& text, zorvan::sim::TFault& fault) {
   else if (kind == "noise") fault.kind = TFaultKind::Noise;
   else if (kind == "nocarrier") fault.kind = TFaultKind::NoCarrier;
   else if (kind == "close") fault.kind = TFaultKind::CloseLine;
+  else if (kind == "lost-before-answer") fault.kind = TFaultKind::LostBeforeAnswer;
   else return false;
   auto colon = rest.find(':');
   fault.command = rest.substr(0, colon);
