@@ -7,11 +7,12 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6serialport6-dev qt6-svg-dev
-  libqt6svg6
+  libqt6svg6 libqt6printsupport6
   libgl1-mesa-dev
   libxlsxwriter-dev
   qt6-translations-l10n
   xvfb xauth x11-apps imagemagick
+  poppler-utils
   "$@"
 )
 missing=()

@@ -43,6 +43,10 @@ class TShellView {
   virtual void CloseQuestions() = 0;
   virtual void ShowPage(const std::string& page) = 0;
   virtual void ShowAbout() = 0;
+  // The guide, at the section of this anchor (a page's identifier, or "top").
+  virtual void ShowGuide(const std::string& anchor) = 0;
+  // The configuration report (HTML, UTF-8): a print preview from which it prints, or a PDF file.
+  virtual void ShowReport(const std::string& html, bool pdf) = 0;
   virtual void ShowTerminal() = 0;
   virtual void CloseMainWindow() = 0;
 };
@@ -149,6 +153,10 @@ class TShell : public TUiBridge {
 
   void ShowPage(std::string_view page);
   void ShowPage(TPageId page);
+  // The identifier of the page shown, empty before any.
+  std::string ShownPage() const;
+  // The configuration report of what every page shows; codes masked unless "mnuReportCodes".
+  std::string ReportHtml();
   void SetDeviceType(int family);
   void SaveSettings(TIniFile& ini) const;
   // Returns false with the error text shown when a page fails to load. Nothing is loaded from
@@ -157,6 +165,8 @@ class TShell : public TUiBridge {
   // Every value of the file that its page cannot take, one line each naming the file, the
   // page's section, the key and the value; empty when there is none.
   std::string CheckSettings(const TIniFile& ini, const std::string& path) const;
+  // The pages' part of a load, for a file CheckSettings has passed (raises when a page fails).
+  void LoadPages(const TIniFile& ini);
 
   // TUiBridge.
   bool RunOnUiThread(std::function<void()> action) override;
