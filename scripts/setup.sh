@@ -10,12 +10,13 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-serialport-dev qt6-svg-dev
-  libqt6svg6
+  libqt6svg6 libqt6printsupport6
   libgl1-mesa-dev
   libxlsxwriter-dev zlib1g-dev
   clang-14 libclang-rt-14-dev
   qt6-translations-l10n
   xvfb xauth x11-apps imagemagick
+  poppler-utils
   "$@"
 )
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |

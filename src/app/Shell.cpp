@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/ConfigReport.h"
 #include "base/Cp1251.h"
 #include "base/FileAccess.h"
 #include "app/OutputApplier.h"
@@ -135,6 +136,16 @@ void TShell::WireCommands() {
   on("mnuAbout", [this] {
     if (view_) view_->ShowAbout();
   });
+  on("mnuGuide", [this] {
+    if (view_) view_->ShowGuide(ShownPage().empty() ? "top" : ShownPage());
+  });
+  on("mnuReport", [this] {
+    if (view_) view_->ShowReport(ReportHtml(), false);
+  });
+  on("mnuReportPdf", [this] {
+    if (view_) view_->ShowReport(ReportHtml(), true);
+  });
+  on("mnuReportCodes", [this] { main_["mnuReportCodes"].SetChecked(!main_["mnuReportCodes"].Checked()); });
   on("mnuExit", [this] {
     if (view_) view_->CloseMainWindow();
   });
@@ -298,6 +309,20 @@ void TShell::ShowPage(TPageId page) {
   device_.SetCurrentPage(page);
   if (view_) view_->ShowPage(target.Name());
   target.OnShown();
+}
+
+std::string TShell::ShownPage() const {
+  for (const auto& p : pages_.All())
+    if (p->Self().Visible()) return p->Name();
+  return {};
+}
+
+std::string TShell::ReportHtml() {
+  TReportOptions options;
+  options.showCodes = main_.Find("mnuReportCodes")->Checked();
+  const std::string source = Connected() ? W("панель, порт ") + connect_.Ports().Text()
+                                         : W("страницы программы (панель не подключена)");
+  return zorvan::ReportHtml(ShellReport(*this, AllReportPages(*this), source, std::time(nullptr), options));
 }
 
 void TShell::SetDeviceType(int family) {
@@ -631,20 +656,24 @@ bool TShell::LoadSettings(const TIniFile& ini, const std::string& path) {
     OpenLog();
   }
   try {
-    for (TPageId page : Catalogue().load) pages_.Page(page).LoadFromIni(ini);
-    for (TPageId page : Catalogue().load) pages_.Page(page).AfterLoad();
-    for (TPageId id : Catalogue().load) {
-      const TPage& page = pages_.Page(id);
-      if (FileHoldsPage(ini, page)) givenSinceConnect_.insert(id);
-      for (const auto& control : page.Controls())
-        if (page.FileHolds(ini, *control)) GivenByUser(*control);
-    }
-    DeriveRules();
+    LoadPages(ini);
   } catch (const std::exception& e) {
     if (view_) view_->ShowError("Error", e.what());
     return false;
   }
   return true;
+}
+
+void TShell::LoadPages(const TIniFile& ini) {
+  for (TPageId page : Catalogue().load) pages_.Page(page).LoadFromIni(ini);
+  for (TPageId page : Catalogue().load) pages_.Page(page).AfterLoad();
+  for (TPageId id : Catalogue().load) {
+    const TPage& page = pages_.Page(id);
+    if (FileHoldsPage(ini, page)) givenSinceConnect_.insert(id);
+    for (const auto& control : page.Controls())
+      if (page.FileHolds(ini, *control)) GivenByUser(*control);
+  }
+  DeriveRules();
 }
 
 void TShell::SaveSettingsCommand() {

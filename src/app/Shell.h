@@ -46,6 +46,10 @@ class TShellView {
   virtual void CloseQuestions() = 0;
   virtual void ShowPage(const std::string& page) = 0;
   virtual void ShowAbout() = 0;
+  // The guide, at the section of this anchor (a page's identifier, or "top").
+  virtual void ShowGuide(const std::string& anchor) = 0;
+  // The configuration report (HTML, UTF-8): a print preview from which it prints, or a PDF file.
+  virtual void ShowReport(const std::string& html, bool pdf) = 0;
   virtual void ShowTerminal() = 0;
   virtual void CloseMainWindow() = 0;
 };
@@ -172,6 +176,10 @@ class TShell : public TUiBridge {
 
   void ShowPage(std::string_view page);
   void ShowPage(TPageId page);
+  // The identifier of the page shown, empty before any.
+  std::string ShownPage() const;
+  // The configuration report of what every page shows; codes masked unless "mnuReportCodes".
+  std::string ReportHtml();
   void SetDeviceType(int family);
   void SaveSettings(TIniFile& ini) const;
   // Returns false with the error text shown when a page fails to load. Nothing is loaded from
@@ -182,6 +190,8 @@ class TShell : public TUiBridge {
   std::string CheckSettings(const TIniFile& ini, const std::string& path) const;
   // True, with the error shown, when the file holds a value a page cannot take.
   bool RefuseUnloadable(const TIniFile& ini, const std::string& path);
+  // The pages' part of a load, for a file CheckSettings has passed (raises when a page fails).
+  void LoadPages(const TIniFile& ini);
 
   // TUiBridge.
   bool RunOnUiThread(std::function<void()> action) override;

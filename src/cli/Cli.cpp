@@ -18,6 +18,7 @@
 #include "base/FileAccess.h"
 #include "base/IniFile.h"
 #include "cli/CliPages.h"
+#include "cli/CliReport.h"
 #include "link/Modem.h"
 #include "sim/VirtualPanel.h"
 
@@ -67,6 +68,12 @@ const char* const kUsageText =
     "                              lines a record (decoded, as read); a progress line every 64 records\n"
     "                              goes to standard error; exit 1 when a record or the pointer failed\n"
     "  history --erase             erase the event log\n"
+    "  report --load FILE --html OUT [--show-codes]\n"
+    "                              write the configuration report of a settings file: every page\n"
+    "                              it holds with its fields as the window shows them, in Russian,\n"
+    "                              as HTML that prints on A4 (the window also makes it as PDF);\n"
+    "                              user codes and the master code are masked unless --show-codes;\n"
+    "                              no panel is needed\n"
     "\n"
     "exit status: 0 success, 1 the panel refused or did not answer, 2 usage error (also an\n"
     "unknown page, and a file that is missing, cannot be read or written, is a folder, is\n"
@@ -173,6 +180,27 @@ int RunHold(TCliShell& cli, double seconds) {
   return kExitOk;
 }
 
+// report's arguments in any order; false when they are not exactly what it takes.
+bool ParseReport(const std::vector<std::string>& a, TReportRequest& request, std::string& why) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == "--show-codes") {
+      request.showCodes = true;
+    } else if ((a[i] == "--load" || a[i] == "--html") && i + 1 < a.size() && !a[i + 1].empty()) {
+      (a[i] == "--load" ? request.file : request.html) = a[i + 1];
+      ++i;
+    } else if (a[i] == "--pdf") {
+      why = "report writes --html only; the window makes the report as PDF (menu \"Файл\"), "
+            "and the HTML prints on A4 from a browser";
+      return false;
+    } else {
+      why = "report needs --load FILE --html OUT [--show-codes]";
+      return false;
+    }
+  }
+  if (request.file.empty() || request.html.empty()) why = "report needs --load FILE --html OUT [--show-codes]";
+  return why.empty();
+}
+
 bool ParseSeconds(const std::string& text, double& seconds) {
   try {
     std::size_t used = 0;
@@ -184,6 +212,12 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& CliCommands() {
+  static const std::vector<std::string> commands = {"info", "send",  "hold",    "read",  "write",
+                                                    "diff", "flash", "history", "report"};
+  return commands;
+}
 
 int RunCli(const std::vector<std::string>& args) {
   TOptions options;
@@ -226,7 +260,10 @@ int RunCli(const std::vector<std::string>& args) {
   options.command = args[i];
   options.arguments.assign(args.begin() + static_cast<long>(i) + 1, args.end());
 
+  if (std::find(CliCommands().begin(), CliCommands().end(), options.command) == CliCommands().end())
+    return UsageError("unknown command " + options.command);
   double seconds = 0;
+  TReportRequest report;
   if (options.command == "info") {
     if (!options.arguments.empty()) return UsageError("info takes no arguments");
   } else if (options.command == "send") {
@@ -258,6 +295,9 @@ int RunCli(const std::vector<std::string>& args) {
     const auto& a = options.arguments;
     if (!(a.empty() || (a.size() == 1 && a[0] == "--force") || (a.size() == 2 && a[0] == "--hex")))
       return UsageError("flash takes --force or --hex FILE");
+  } else if (options.command == "report") {
+    std::string why;
+    if (!ParseReport(options.arguments, report, why)) return UsageError(why);
   } else {
     return UsageError("unknown command " + options.command);
   }
@@ -280,6 +320,9 @@ int RunCli(const std::vector<std::string>& args) {
     if (auto failed = CheckLoadFile(options.arguments[1])) return *failed;
   if (options.command == "read")
     if (auto failed = CheckSaveFile(options.arguments[2])) return *failed;
+
+  // A report is made of a file alone: no panel, no port.
+  if (options.command == "report") return RunReport(report);
 
   std::FILE* log = nullptr;
   if (!options.logPath.empty()) {

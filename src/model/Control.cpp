@@ -352,6 +352,9 @@ TControl& TForm::DeclareOne(const TControlSpec& row, std::string name, std::init
   }
   if (row.state & csDisabled) c.SetEnabled(false);
   if (row.state & csHidden) c.SetVisible(false);
+  if (row.state & csSecret) c.SetSecret(true);
+  if (*row.title) c.SetTitle(Numbered(row.title, number));
+  if (number.size() > 0) c.SetNumber(*(number.end() - 1));
   if (row.position != 0) c.SetPosition(row.position);
   if (*row.status) pendingStatus_.emplace_back(&c, Numbered(row.status, number));
   if (*row.group) JoinRadioGroup(c, Numbered(row.group, number));

@@ -77,15 +77,15 @@ class TformRazd : public TformIncl {
   ZORVAN_CONTROL(lb24hHead, K::Label, .caption = "24 часа");
   ZORVAN_CONTROL(lbFireHead, K::Label, .caption = "Пожарный");
   ZORVAN_CONTROL(lbExitHead, K::Label, .caption = "Задержка на выход (сек.)");
-  ZORVAN_CONTROLS(etState, 6, K::Edit, .hint = "Снято", .status = "lbNumHead", .state = csDisabled);
-  ZORVAN_CONTROLS(cbQuick1, 6, K::CheckBox, .hint = "true", .status = "lbNumHead");
-  ZORVAN_CONTROLS(cbQuick2, 6, K::CheckBox, .hint = "true", .status = "lbNumHead");
-  ZORVAN_CONTROLS(cbEmpty, 6, K::CheckBox, .hint = "false", .status = "lbNumHead");
-  ZORVAN_CONTROLS(cbSiren, 6, K::CheckBox, .hint = "false", .status = "lbNumHead");
-  ZORVAN_CONTROLS(cb24h, 6, K::CheckBox, .hint = "false", .status = "lbNumHead");
-  ZORVAN_CONTROLS(cbFire, 6, K::CheckBox, .hint = "false", .status = "lbNumHead");
+  ZORVAN_CONTROLS(etState, 6, K::Edit, .hint = "Снято", .status = "lbNumHead", .state = csDisabled, .title = "Раздел %d: состояние");
+  ZORVAN_CONTROLS(cbQuick1, 6, K::CheckBox, .hint = "true", .status = "lbNumHead", .title = "Раздел %d: быстрая постановка 1");
+  ZORVAN_CONTROLS(cbQuick2, 6, K::CheckBox, .hint = "true", .status = "lbNumHead", .title = "Раздел %d: быстрая постановка 2");
+  ZORVAN_CONTROLS(cbEmpty, 6, K::CheckBox, .hint = "false", .status = "lbNumHead", .title = "Раздел %d: ожидание пустого журнала");
+  ZORVAN_CONTROLS(cbSiren, 6, K::CheckBox, .hint = "false", .status = "lbNumHead", .title = "Раздел %d: сирена");
+  ZORVAN_CONTROLS(cb24h, 6, K::CheckBox, .hint = "false", .status = "lbNumHead", .title = "Раздел %d: 24 часа");
+  ZORVAN_CONTROLS(cbFire, 6, K::CheckBox, .hint = "false", .status = "lbNumHead", .title = "Раздел %d: пожарный");
   ZORVAN_CONTROLS(meIN, 6, K::MaskEdit, .hint = "000", .maxLength = 3, .keys = FilterDigitKey,
-                  .status = "lbNumHead", .normalise = DelayText);
+                  .status = "lbNumHead", .normalise = DelayText, .title = "Раздел %d: задержка на выход, сек.");
   ZORVAN_CONTROL(gbCommon, K::GroupBox, .caption = "Общие настройки разделов");
   ZORVAN_CONTROL(cbWithoutLimit, K::CheckBox, .hint = "true", .status = "lbWithoutLimit");
   ZORVAN_CONTROL(lbWithoutLimit, K::Label, .caption = "Количество событий по разделу без ограничений");
