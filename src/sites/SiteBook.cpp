@@ -224,8 +224,10 @@ TSiteBook::TSiteBook(const std::string& path, int busyTimeoutMs) : path_(path) {
     Execute(db_, "PRAGMA foreign_keys = ON");
     // Readers do not wait for a writer, and a killed writer leaves a journal that the next
     // opening rolls back.
-    TStatement wal(db_, "PRAGMA journal_mode = WAL");
-    wal.Step();
+    {
+      TStatement wal(db_, "PRAGMA journal_mode = WAL");
+      wal.Step();
+    }
     Migrate();
   } catch (...) {
     sqlite3_close(db_);
