@@ -17,7 +17,7 @@ struct TPagesRequest {
   bool changedOnly = false;
   // After a read all that read everything (and saved its file) or a write all that wrote
   // everything: the connected site's snapshot.
-  std::function<void(TShell& shell)> onAllComplete;
+  std::function<void(TShell& shell)> onAllComplete{};
 };
 
 // Built page identifiers and "all".

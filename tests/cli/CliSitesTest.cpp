@@ -93,6 +93,10 @@ TEST_F(CliSites, AStoredConnectionStandsInForThePortAndIsFoundByItsNumber) {
 }
 
 TEST_F(CliSites, SnapshotsAreComparedAndOneWrittenBackLeavesThePanelEqualToIt) {
+  // The panel as a written configuration leaves it: the GPRS log-ins an empty panel lacks are
+  // written as their defaults, and a snapshot of an empty log-in could not be written back.
+  ASSERT_EQ(RunCli({"--port", port_, "read", "all", "--save", Path("base.ini")}), 0);
+  ASSERT_EQ(RunCli({"--port", port_, "write", "all", "--load", Path("base.ini")}), 0);
   ASSERT_EQ(RunCli({"--port", port_, "site", "add", "Аптека"}), 0);
   ASSERT_EQ(RunCli({"--site", "Аптека", "read", "all", "--save", Path("first.ini")}), 0);
   // Someone changed the object number and the answer time-out on the panel since.
@@ -159,14 +163,14 @@ TEST_F(CliSites, TheArchiveAsksOnlyForNewRecordsAndOutlivesTheErase) {
   EXPECT_EQ(Count(second, "\r\n"), 2 * 1010);
   EXPECT_EQ(second.substr(0, 5), "1009 ");
 
+  // --full asks for the whole log again and duplicates nothing.
+  ASSERT_EQ(exportArchive("third.txt", {"--full"}), 0);
+  EXPECT_EQ(Count(ReadBytes(logFile), "-> com: +fer"), 1010);
+  EXPECT_EQ(ReadBytes(Path("third.txt")), second);
+
   // The erase leaves the archive whole; the file still shows every record.
   ASSERT_EQ(RunCli({"--site", "Гараж", "history", "--erase"}), 0);
-  ASSERT_EQ(exportArchive("third.txt"), 0);
-  EXPECT_EQ(Count(ReadBytes(Path("third.txt")), "\r\n"), 2 * 1010);
-  // --full asks for the whole log again and duplicates nothing.
-  Log().Generate(1024, 1010, 0, 7);
-  ASSERT_EQ(exportArchive("fourth.txt", {"--full"}), 0);
-  EXPECT_EQ(Count(ReadBytes(logFile), "-> com: +fer"), 1010);
+  ASSERT_EQ(exportArchive("fourth.txt"), 0);
   EXPECT_EQ(ReadBytes(Path("fourth.txt")), second);
 }
 

@@ -168,6 +168,47 @@ void FetchWindow(TPageRun& run, const TformHistory& page, THistoryState& state, 
   }
 }
 
+// With a site's archive that the panel's log continues: the records written since are asked
+// and stored, and the archive's records of this log fill the cache, so that the windows come
+// from it (also those the panel's ring no longer holds).
+void TopUpFromArchive(TPageRun& run, const TformHistory& page, THistoryState& state, THistoryArchive& archive,
+                      std::uint16_t pointer) {
+  const auto mark = archive.Mark();
+  if (!mark) return;
+  const TFetched check = FetchRecord(run, mark->checkIndex);
+  if (!check.ok || check.record != mark->checkRecord) return;
+  THistoryRead read;
+  read.pointer = pointer;
+  read.incremental = true;
+  TSilence silence;
+  for (std::uint16_t index : IncrementalIndices(*mark, pointer)) {
+    if (run.Stopped()) break;
+    const TFetched fetched = FetchRecord(run, index);
+    NoteFailure(run, page, index, fetched);
+    read.records.push_back({index, fetched.record, fetched.ok, fetched.erased});
+    if (silence.Note(run, fetched)) break;
+  }
+  std::string error;
+  if (!archive.Store(read, error)) {
+    run.Device().Out().PostLog(" # !!! " + error, true, true);
+    return;
+  }
+  const std::vector<THistoryArchived> records = archive.Records();
+  std::size_t cached = 0;
+  {
+    std::lock_guard lock(state.mutex);
+    for (const THistoryArchived& r : records) {
+      // Only the log the panel holds now; an index seen again is an older record.
+      if (r.generation != records.front().generation || state.cache.Find(r.index)) continue;
+      state.cache.Insert(r.index, r.record, false, state.cache.Size());
+      ++cached;
+    }
+  }
+  run.Device().Out().PostLog(W(" # Архив объекта: записей этого журнала ") + std::to_string(cached) +
+                                 W(", новых прочитано из панели: ") + std::to_string(read.records.size()),
+                             true, true);
+}
+
 // Request 3, and the history's part of read-all: the channels page has been read just before.
 void ReadHistory(TDevZorvan& device, const TPage& p) {
   const auto& page = PageOf<TformHistory>(p);
@@ -181,6 +222,12 @@ void ReadHistory(TDevZorvan& device, const TPage& p) {
     run.Pending(page.Label1);
     const auto pointer = ReadPointer(run, page);
     if (!pointer) return;
+    THistoryArchive* archive = nullptr;
+    {
+      std::lock_guard lock(state.mutex);
+      archive = state.archive;
+    }
+    if (archive) TopUpFromArchive(run, page, state, *archive, *pointer);
     const auto start = static_cast<std::uint16_t>(*pointer - kHistoryWindow);
     {
       std::lock_guard lock(state.mutex);
