@@ -19,6 +19,7 @@ class TerminalForm;
 namespace zorvan {
 class TFirmwareWindows;
 class TCompareWindow;
+class TSitesWindow;
 namespace sim {
 class TVirtualPanel;
 }
@@ -45,6 +46,7 @@ class MainWindow : private TShellOwner, public QMainWindow, public TShellView {
   QDialog* TerminalView() { return terminalView_.get(); }
   TFirmwareWindows& Firmware() { return *firmware_; }
   TCompareWindow& Compare() { return *compare_; }
+  TSitesWindow& Sites() { return *sites_; }
 
   // The port list entry of the built-in virtual panel.
   static QString VirtualPanelPort();
@@ -94,6 +96,8 @@ class MainWindow : private TShellOwner, public QMainWindow, public TShellView {
   std::unique_ptr<sim::TVirtualPanel> virtualPanel_;
   std::unique_ptr<TFirmwareWindows> firmware_;
   std::unique_ptr<TCompareWindow> compare_;
+  // After the firmware windows: it chains the connection hook they set.
+  std::unique_ptr<TSitesWindow> sites_;
   bool virtualPanelModem_ = false;
   QTimer timer_;
   bool closed_ = false;
