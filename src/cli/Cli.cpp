@@ -19,6 +19,7 @@
 #include "base/IniFile.h"
 #include "cli/CliPages.h"
 #include "cli/CliSites.h"
+#include "sites/Keyring.h"
 #include "app/SiteSnapshots.h"
 #include "link/Modem.h"
 #include "sim/VirtualPanel.h"
@@ -302,10 +303,7 @@ int RunCli(const std::vector<std::string>& args) {
       connection.port = options.port;
       connection.modem = options.modem;
       connection.phone = options.phone;
-      // The master code is never stored in the book or a file.
-      if (options.masterGiven && !a.empty() && a[0] == "add")
-        Say(W("Мастер-код не сохранён: хранилище ключей рабочего стола (Secret Service) не используется; "
-              "передавайте его с --master."));
+      if (options.masterGiven) connection.master = options.master;
       return RunSiteBookCommand(a, connection);
     }
   } else {
@@ -313,7 +311,8 @@ int RunCli(const std::vector<std::string>& args) {
   }
   if (options.changedOnly && options.command != "write" && options.command != "site")
     return UsageError("--changed-only is for write");
-  // The site's stored connection stands in for the connection options.
+  // The site's stored connection stands in for the connection options, and its master code
+  // from the keyring unless one is given.
   std::unique_ptr<TSiteBook> book;
   std::optional<TSite> site;
   if (!options.site.empty()) {
@@ -326,6 +325,10 @@ int RunCli(const std::vector<std::string>& args) {
     options.port = site->port;
     options.modem = site->modem;
     options.phone = site->phone;
+    if (!options.masterGiven && site->keepMaster) {
+      if (const auto kept = KeptMasterCode(site->name)) options.master = *kept;
+      else Say(W("Мастер-код объекта не найден в хранилище ключей рабочего стола; передайте его с --master."));
+    }
   }
   if (options.master.empty() || options.master.size() > 4 ||
       options.master.find_first_not_of("0123456789") != std::string::npos)

@@ -13,6 +13,7 @@
 #include "base/ValueHelpers.h"
 #include "cli/CliPages.h"
 #include "pages/Catalogue.h"
+#include "sites/Keyring.h"
 
 namespace zorvan {
 namespace {
@@ -46,8 +47,16 @@ int Add(TSiteBook& book, const TSiteAddRequest& request) {
   site.port = request.port;
   site.modem = request.modem;
   site.phone = request.phone;
+  std::string why;
+  if (!request.master.empty()) {
+    if (book.Find(site.name)) throw ESiteBookError(W("Объект \"") + site.name + W("\" уже есть в книге."));
+    site.keepMaster = KeepMasterCode(site.name, request.master, why);
+  }
   book.Add(site);
   Say(W("Объект \"") + site.name + W("\" записан в книгу объектов ") + QuotedPath(book.Path()) + ".");
+  if (site.keepMaster) Say(W("Мастер-код хранится в хранилище ключей рабочего стола."));
+  else if (!request.master.empty())
+    Say(W("Мастер-код не сохранён (") + why + W("); передавайте его с --master."));
   return kExitOk;
 }
 
@@ -155,6 +164,7 @@ int RunSiteBookCommand(const std::vector<std::string>& arguments, const TSiteAdd
     if (what == "show") return Show(*site, *book);
     if (what == "remove") {
       book->Remove(site->name);
+      if (site->keepMaster) ForgetMasterCode(site->name);
       Say(W("Объект \"") + site->name + W("\" удалён из книги объектов со снимками и архивом событий."));
       return kExitOk;
     }

@@ -19,6 +19,7 @@ struct TSiteAddRequest {
   std::string port;
   std::string modem;
   std::string phone;
+  std::string master;  // kept in the desktop's keyring when one runs, never in the book
 };
 
 // The book at its default place; nothing with the reason said on standard error.

@@ -20,6 +20,7 @@
 #include "cli/CliShell.h"
 #include "pages/history/HistoryPanel.h"
 #include "sim/VirtualPanel.h"
+#include "sites/Keyring.h"
 #include "sites/SiteBook.h"
 
 namespace zorvan {
@@ -90,6 +91,22 @@ TEST_F(CliSites, AStoredConnectionStandsInForThePortAndIsFoundByItsNumber) {
   ASSERT_EQ(RunCli({"site", "remove", "Склад"}), 0);
   EXPECT_FALSE(Book().Find(W("Склад")));
   EXPECT_EQ(RunCli({"site", "show", "Склад"}), 2);
+}
+
+// Without a keyring (no session bus: a server, a script) the master code is not kept at all:
+// neither in the book nor anywhere else, and the site asks for --master.
+TEST_F(CliSites, WithoutAKeyringTheMasterCodeIsNotKept) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string keep = bus ? bus : "";
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  EXPECT_FALSE(KeyringAvailable());
+  ASSERT_EQ(RunCli({"--port", port_, "--master", "7391", "site", "add", "Киоск"}), 0);
+  EXPECT_FALSE(Book().Find(W("Киоск"))->keepMaster);
+  for (const auto& entry : fs::directory_iterator(dir_ / "data" / "zorvan-config"))
+    EXPECT_EQ(ReadBytes(entry.path()).find("7391"), std::string::npos) << entry.path();
+  // The panel's own code is the default one: the site connects with it.
+  EXPECT_EQ(RunCli({"--site", "Киоск", "info"}), 0);
+  if (bus) ::setenv("DBUS_SESSION_BUS_ADDRESS", keep.c_str(), 1);
 }
 
 TEST_F(CliSites, SnapshotsAreComparedAndOneWrittenBackLeavesThePanelEqualToIt) {
