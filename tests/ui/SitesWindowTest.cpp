@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/Shell.h"
 #include "base/Cp1251.h"
@@ -145,9 +146,10 @@ void SitesWindowTest::snapshotsOfTheWindowAreComparedAndWrittenBack() {
   QVERIFY(archived > 0);
   QVERIFY(test::ShowPageNode(window, "История"));
   QVERIFY(test::RunCommand(window, "tbtnRead"));
-  QVERIFY(window.Shell().Main().Log().Text().find(W("Архив объекта: записей этого журнала ") +
-                                                   std::to_string(archived) + W(", новых прочитано из панели: 0")) !=
-          std::string::npos);
+  const std::string told = W("Архив объекта: записей этого журнала ") + std::to_string(archived) +
+                           W(", новых прочитано из панели: 0");
+  const auto& lines = window.Shell().Main().Log().Lines();
+  QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(told) != std::string::npos; }));
   Shot(&window, "history-archive");
   window.close();
 }
