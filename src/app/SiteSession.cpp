@@ -117,7 +117,6 @@ std::optional<TSite> TSiteSession::AddCurrentConnection(const std::string& name,
   const int type = dialog.ConnectType().ItemIndex();
   site.modem = type == 1 ? "v32" : type == 2 ? "v110" : "";
   if (!site.modem.empty()) site.phone = dialog.Phones().Text();
-  if (shell_.Connected()) site.objectNumber = PanelObjectNumber(shell_);
   try {
     site.id = book->Add(site);
   } catch (const ESiteBookError& e) {

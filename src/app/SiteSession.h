@@ -35,7 +35,8 @@ class TSiteSession {
   void Connect(const TSite& site);
   // The connection's visit filed under this site: its snapshots and archive from now on.
   void FileVisit(const TSite& site);
-  // A new connection added to the book under name, with the panel's object number.
+  // The connection dialog's connection added to the book under name (its object number comes
+  // with the first read all).
   std::optional<TSite> AddCurrentConnection(const std::string& name, std::string& error);
   // The settings of a snapshot loaded into the pages and written with write all; false with
   // the reason when the snapshot cannot be loaded.

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <memory>
 
+#include "app/PanelCompare.h"
 #include "app/Shell.h"
 #include "base/Cp1251.h"
 #include "pages/history/History.h"
@@ -59,25 +61,30 @@ QStringList Column(QTableWidget* table, int column) {
 class SitesWindowTest : public QObject {
   Q_OBJECT
  private slots:
+  // A folder of its own for each test: its settings and its book.
   void init() {
-    QVERIFY(dir_.isValid());
-    qputenv("XDG_DATA_HOME", (dir_.path() + "/data").toUtf8());
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    qputenv("XDG_DATA_HOME", (folder_->path() + "/data").toUtf8());
   }
   void snapshotsOfTheWindowAreComparedAndWrittenBack();
   void aPanelWhoseNumberIsASiteOffersToFileTheVisit();
 
  private:
-  QTemporaryDir dir_;
+  std::unique_ptr<QTemporaryDir> folder_;
 };
 
 void SitesWindowTest::snapshotsOfTheWindowAreComparedAndWrittenBack() {
-  MainWindow window(dir_.path().toStdString() + "/");
+  MainWindow window(folder_->path().toStdString() + "/");
   window.resize(1100, 760);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   TAnswerer answerer;
   TSitesWindow& sites = window.Sites();
   QVERIFY(test::ConnectToBuiltInPanel(window));
+  // A configured panel first: one that lacks the GPRS log-ins would get their defaults from
+  // any write, and a written snapshot would differ from the read one there as well.
+  QVERIFY(test::RunCommand(window, "tbtnWriteAll"));
   std::string error;
   const auto site = sites.Session().AddCurrentConnection(W("Склад на Лесной"), error);
   QVERIFY2(site, error.c_str());
@@ -91,7 +98,7 @@ void SitesWindowTest::snapshotsOfTheWindowAreComparedAndWrittenBack() {
   window.Shell().FindPage("formCommon")->Find("etO")->SetText("0077");
   QVERIFY(test::RunCommand(window, "tbtnWriteAll"));
   TSiteBook& book = *sites.Session().Book();
-  QTRY_COMPARE(book.Snapshots(site->id).size(), std::size_t{2});
+  QTRY_VERIFY2(book.Snapshots(site->id).size() == 2, qPrintable(answerer.texts.join("\n")));
 
   sites.ShowSnapshots(sites.Session().Current());
   QTableWidget* list = sites.SnapshotsTable();
@@ -102,7 +109,7 @@ void SitesWindowTest::snapshotsOfTheWindowAreComparedAndWrittenBack() {
   list->selectAll();
   sites.CompareSelected();
   QTableWidget* differences = sites.ComparisonTable();
-  QCOMPARE(Column(differences, 1), QStringList{QString::fromUtf8("Номер объекта")});
+  QCOMPARE(Column(differences, 1).join("; "), QString::fromUtf8("Номер объекта"));
   QCOMPARE(differences->item(0, 2)->text(), QString("0050"));
   QCOMPARE(differences->item(0, 3)->text(), QString("0077"));
   Shot(sites.ComparisonView(), "snapshots-compared");
@@ -138,7 +145,7 @@ void SitesWindowTest::snapshotsOfTheWindowAreComparedAndWrittenBack() {
   QVERIFY(state && state->archive);
   {
     std::lock_guard lock(state->mutex);
-    state->exportPath = (dir_.path() + "/history.txt").toStdString();
+    state->exportPath = (folder_->path() + "/history.txt").toStdString();
   }
   window.Shell().PageSet().Get<TformHistory>()->btnStart.Click();
   QTRY_VERIFY_WITH_TIMEOUT(!window.Shell().Busy() && state->lastExport.started, 60000);
@@ -155,7 +162,7 @@ void SitesWindowTest::snapshotsOfTheWindowAreComparedAndWrittenBack() {
 }
 
 void SitesWindowTest::aPanelWhoseNumberIsASiteOffersToFileTheVisit() {
-  MainWindow window(dir_.path().toStdString() + "/");
+  MainWindow window(folder_->path().toStdString() + "/");
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   TSitesWindow& sites = window.Sites();
