@@ -9,6 +9,8 @@
 namespace zorvan {
 namespace {
 
+constexpr const char* kServiceName = "org.freedesktop.secrets";
+
 const SecretSchema& Schema() {
   static const SecretSchema schema = {
       "org.zorvan.config.MasterCode",
@@ -28,19 +30,44 @@ std::string Reason(GError* error) {
 
 bool KeyringAvailable() {
   // Without a session bus, GLib would try to launch one (X11 autolaunch): nothing to ask.
-  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (!bus || !*bus) return false;
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!address || !*address) return false;
+  // The bus may be there without a keyring on it: the Secret Service's name must be owned or
+  // start on demand.
   GError* error = nullptr;
-  SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
-  if (!service) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!bus) {
     Reason(error);
     return false;
   }
-  // The bus may be there without a keyring on it: a collection must answer.
-  const bool loaded = secret_service_load_collections_sync(service, nullptr, &error);
-  if (!loaded) Reason(error);
-  g_object_unref(service);
-  return loaded;
+  auto ask = [&](const char* method, GVariant* arguments) {
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", method, arguments, nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+    if (!reply) {
+      Reason(error);
+      error = nullptr;
+    }
+    return reply;
+  };
+  bool found = false;
+  if (GVariant* owned = ask("NameHasOwner", g_variant_new("(s)", kServiceName))) {
+    gboolean has = FALSE;
+    g_variant_get(owned, "(b)", &has);
+    found = has;
+    g_variant_unref(owned);
+  }
+  if (!found)
+    if (GVariant* names = ask("ListActivatableNames", nullptr)) {
+      GVariantIter* iter = nullptr;
+      const gchar* name = nullptr;
+      g_variant_get(names, "(as)", &iter);
+      while (!found && g_variant_iter_next(iter, "&s", &name)) found = g_strcmp0(name, kServiceName) == 0;
+      g_variant_iter_free(iter);
+      g_variant_unref(names);
+    }
+  g_object_unref(bus);
+  return found;
 }
 
 bool KeepMasterCode(const std::string& site, const std::string& code, std::string& error) {
