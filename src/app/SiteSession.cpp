@@ -21,7 +21,7 @@ TSiteSession::~TSiteSession() {
   shell_.onAllComplete = nullptr;
   if (auto* state = dynamic_cast<THistoryState*>(shell_.PageSet().WorkerState(TPageId::History))) {
     std::lock_guard lock(state->mutex);
-    if (state->archive == archive_.get()) state->archive = nullptr;
+    state->archive = nullptr;
   }
 }
 
@@ -60,7 +60,6 @@ void TSiteSession::Connect(const TSite& site) {
 void TSiteSession::Connected() {
   // A connection made through the dialog belongs to no site until the user files it.
   current_ = connecting_;
-  archive_.reset();
   AttachArchive();
   if (onChanged) onChanged();
 }
@@ -75,9 +74,9 @@ void TSiteSession::AttachArchive() {
   auto* state = dynamic_cast<THistoryState*>(shell_.PageSet().WorkerState(TPageId::History));
   if (!state) return;
   TSiteBook* book = current_ ? Book() : nullptr;
+  if (book) archives_.push_back(std::make_unique<TSiteArchive>(*book, current_->id));
   std::lock_guard lock(state->mutex);
-  archive_ = book ? std::make_unique<TSiteArchive>(*book, current_->id) : nullptr;
-  state->archive = archive_.get();
+  state->archive = book ? archives_.back().get() : nullptr;
 }
 
 void TSiteSession::AllComplete(bool write) {

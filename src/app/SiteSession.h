@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sites/SiteBook.h"
 
@@ -53,7 +54,8 @@ class TSiteSession {
   std::string bookError_;
   std::optional<TSite> current_;
   std::optional<TSite> connecting_;
-  std::unique_ptr<TSiteArchive> archive_;
+  // Every archive handed to the history; one stays alive while a request may still use it.
+  std::vector<std::unique_ptr<TSiteArchive>> archives_;
   std::function<void()> previousOnConnected_;
 };
 
