@@ -13,6 +13,7 @@ packages=(
   libqt6svg6 libqt6printsupport6
   libgl1-mesa-dev
   libxlsxwriter-dev zlib1g-dev
+  libsqlite3-dev libsecret-1-dev
   clang-14 libclang-rt-14-dev
   qt6-translations-l10n
   xvfb xauth x11-apps imagemagick

@@ -81,6 +81,31 @@ void TPanelComparison::Record(TPageId id) {
   results_.push_back(std::move(result));
 }
 
+std::vector<TPanelComparison::TDifference> TPanelComparison::CompareFiles(const TShell& shell, const TIniFile& first,
+                                                                         const TIniFile& second) {
+  std::vector<TDifference> differences;
+  for (TPageId id : shell.Catalogue().readAll) {
+    const TPageEntry& entry = shell.Catalogue().Entry(id);
+    const TPage& shown = shell.PageSet().Page(id);
+    if (!entry.kind || !FileHoldsPage(first, shown) || !FileHoldsPage(second, shown)) continue;
+    auto loaded = [&](const TIniFile& file) {
+      std::unique_ptr<TPage> page = entry.kind->create(entry.name, shown.Caption());
+      page->ResolveStatusLabels();
+      page->AdaptToPanel(shell.Identity());
+      page->LoadFromIni(file);
+      return page;
+    };
+    const std::unique_ptr<TPage> a = loaded(first), b = loaded(second);
+    for (const TControl* field : a->ReadFields(shell.Identity())) {
+      const TControl* other = b->Find(field->Name());
+      if (!other || !a->FileHolds(first, *field) || !b->FileHolds(second, *other)) continue;
+      if (ValueText(*field) != ValueText(*other))
+        differences.push_back({id, shown.Caption(), FieldCaption(*field), field->Name(), ValueText(*field), ValueText(*other)});
+    }
+  }
+  return differences;
+}
+
 bool TPanelComparison::Equal() const {
   return differences_.empty() && results_.size() == pages_.size() &&
          std::all_of(results_.begin(), results_.end(), [](const TPageResult& r) { return r.compared; });

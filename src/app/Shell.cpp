@@ -520,6 +520,7 @@ void TShell::AllDone(bool write, int skipped) {
       skipped > 0 ? W("\nНе отправлено без изменений (панель уже хранит эти значения): ") + std::to_string(skipped) + "."
                   : std::string();
   if (failures_.empty()) {
+    if (onAllComplete) onAllComplete(write);
     if (view_)
       view_->ShowMessage((write ? W("Запись всех параметров завершена!") : W("Чтение всех параметров завершено!")) +
                          skippedText);

@@ -72,6 +72,9 @@ class TShell : public TUiBridge {
   bool summaryPointsToLog = true;
   // After a connection is up (the firmware update offers itself here).
   std::function<void()> onConnected;
+  // After a read all that read everything or a write all that wrote everything (the site
+  // book's snapshot), before the closing message.
+  std::function<void(bool write)> onAllComplete;
   // When it answers true, the connect command reuses the last connection settings without
   // showing the connection dialog (reconnecting after a firmware update).
   std::function<bool()> connectWithoutDialog;

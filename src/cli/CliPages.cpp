@@ -304,6 +304,7 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
     else shell.FindPage(request.page)->SaveToIni(ini);
     if (!SaveRead(request.file, ini)) return kExitUsage;
   }
+  if (complete && request.page == "all" && request.onAllComplete) request.onAllComplete(shell);
   return complete ? kExitOk : kExitRefused;
 }
 

@@ -30,6 +30,7 @@
 #include "sim/VirtualPanel.h"
 #include "ui/Binder.h"
 #include "ui/CompareWindow.h"
+#include "ui/SitesWindow.h"
 #include "ui/UpdateDialogs.h"
 #include "ui_ConnectDialog.h"
 #include "ui_MainWindow.h"
@@ -114,6 +115,7 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent, const std::st
   shell_.Start();
   firmware_ = std::make_unique<TFirmwareWindows>(shell_, *this);
   compare_ = std::make_unique<TCompareWindow>(shell_, *this, *this);
+  sites_ = std::make_unique<TSitesWindow>(shell_, *this, *this);
   LoadPlacement();
   connect(&timer_, &QTimer::timeout, this, [this] {
     timer_.stop();

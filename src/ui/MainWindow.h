@@ -20,6 +20,7 @@ namespace zorvan {
 class TFirmwareWindows;
 class TCompareWindow;
 class TGuideWindow;
+class TSitesWindow;
 namespace sim {
 class TVirtualPanel;
 }
@@ -48,6 +49,7 @@ class MainWindow : private TShellOwner, public QMainWindow, public TShellView {
   TCompareWindow& Compare() { return *compare_; }
   // The guide's window, created when it is first asked for (null before).
   TGuideWindow* Guide() { return guide_; }
+  TSitesWindow& Sites() { return *sites_; }
 
   // The port list entry of the built-in virtual panel.
   static QString VirtualPanelPort();
@@ -100,6 +102,8 @@ class MainWindow : private TShellOwner, public QMainWindow, public TShellView {
   std::unique_ptr<TFirmwareWindows> firmware_;
   std::unique_ptr<TCompareWindow> compare_;
   TGuideWindow* guide_ = nullptr;  // a child of the window
+  // After the firmware windows: it chains the connection hook they set.
+  std::unique_ptr<TSitesWindow> sites_;
   bool virtualPanelModem_ = false;
   QTimer timer_;
   bool closed_ = false;
