@@ -28,7 +28,9 @@ add_custom_command(OUTPUT ${zorvan_changelog}
   DEPENDS ${PROJECT_SOURCE_DIR}/dist/changelog VERBATIM)
 add_custom_target(zorvan_dist_files ALL DEPENDS ${zorvan_compressed} ${zorvan_changelog})
 set(zorvan_doc ${CMAKE_INSTALL_DATADIR}/doc/zorvan-config)
-install(FILES ${PROJECT_SOURCE_DIR}/dist/copyright ${zorvan_changelog} DESTINATION ${zorvan_doc})
+# The guide the program shows (built into it) is readable without the program too.
+install(FILES ${PROJECT_SOURCE_DIR}/dist/copyright ${zorvan_changelog} ${PROJECT_SOURCE_DIR}/dist/guide.html
+        DESTINATION ${zorvan_doc})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zorvan-config)

@@ -4,6 +4,7 @@
 // program would show is recorded and handed to hooks.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Shell.h"
@@ -46,6 +47,11 @@ class THeadlessView : public TShellView {
   std::string AskSaveLogPath() override { return logPath; }
   void ShowPage(const std::string& page) override { pages.push_back(page); }
   void ShowAbout() override {}
+  // Kept, so that a test sees what the window would show.
+  void ShowGuide(const std::string& anchor) override { guides.push_back(anchor); }
+  void ShowReport(const std::string& html, bool pdf) override { reports.push_back({html, pdf}); }
+  std::vector<std::string> guides;
+  std::vector<std::pair<std::string, bool>> reports;
   void ShowTerminal() override {}
   void CloseMainWindow() override {}
   TAnswer Ask(const TQuestion& question) override;

@@ -1,5 +1,6 @@
 #include "app/OutputApplier.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "base/ValueHelpers.h"
@@ -31,6 +32,23 @@ TForm* FormOf(const TApplyContext& context, const TControlRef& ref) {
 void ApplyMask(TControl& c, const std::string& text) {
   const auto mask = ParseHex(TrimBlanks(text));
   if (!mask) throw TNotANumber{};
+  // A number the panel reported that the list lacks joins it, in order: dropping it would
+  // make a later write take it away from the panel.
+  std::vector<long> numbers;
+  for (const std::string& item : c.Items())
+    if (const auto number = ParseDecimal(item)) numbers.push_back(*number);
+  std::vector<std::string> items = c.Items();
+  bool grown = false;
+  for (long n = 1; n <= 31; ++n)
+    if (((*mask >> (n - 1)) & 1) && std::find(numbers.begin(), numbers.end(), n) == numbers.end()) {
+      auto at = std::find_if(items.begin(), items.end(), [n](const std::string& item) {
+        const auto number = ParseDecimal(item);
+        return number && *number > n;
+      });
+      items.insert(at, std::to_string(n));
+      grown = true;
+    }
+  if (grown) c.SetItems(items);
   for (int i = 0; i < static_cast<int>(c.Items().size()); ++i) {
     const auto number = ParseDecimal(c.Items()[static_cast<std::size_t>(i)]);
     c.SetItemChecked(i, number && *number >= 1 && *number <= 31 && ((*mask >> (*number - 1)) & 1));
@@ -151,6 +169,7 @@ void ApplyElement(const TOutElement& element, const TApplyContext& context) {
         const auto& e = static_cast<const TControlOut&>(element);
         TControl* c = Resolve(context, e.target);
         if (!c) return;
+        if (context.filled) context.filled(*c);
         TForm* form = FormOf(context, e.target);
         if (form && form->ApplyText(*c, e.text)) return;
         ApplyControlText(*c, e.text);
@@ -178,6 +197,7 @@ void ApplyElement(const TOutElement& element, const TApplyContext& context) {
           c->SetPosition(e.number - 15);
         } else {
           if (e.number < 0 || e.number > 15) return;
+          if (context.filled) context.filled(*c);
           // Set by code: the thumbs change without running the drag's handlers.
           std::vector<int> thumbs = c->Thumbs();
           if (e.number >= static_cast<int>(thumbs.size())) thumbs.resize(static_cast<std::size_t>(e.number) + 1);
@@ -190,6 +210,7 @@ void ApplyElement(const TOutElement& element, const TApplyContext& context) {
       case kOutFullList: {
         const auto& e = static_cast<const TFullListOut&>(element);
         if (TControl* c = Resolve(context, e.listView)) {
+          if (context.filled) context.filled(*c);
           std::vector<std::string> row{e.caption};
           row.insert(row.end(), e.texts.begin(), e.texts.end());
           c->AddRow(std::move(row));
@@ -206,12 +227,15 @@ void ApplyElement(const TOutElement& element, const TApplyContext& context) {
       }
       case kOutGridCell: {
         const auto& e = static_cast<const TOutStringGrid&>(element);
-        if (TControl* c = Resolve(context, e.grid)) c->SetCell(e.column, e.row, e.text);
+        if (TControl* c = Resolve(context, e.grid)) {
+          if (context.filled) context.filled(*c);
+          c->SetCell(e.column, e.row, e.text);
+        }
         return;
       }
       case kOutParam: {
         const auto& e = static_cast<const TParamOut&>(element);
-        if (context.param) context.param(e.status, e.command, e.reason, e.failed);
+        if (context.param) context.param(e.status, e.command, e.reason, e.failed, e.maybeReceived);
         return;
       }
       case kOutPage: {

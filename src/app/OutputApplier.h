@@ -14,9 +14,12 @@ struct TApplyContext {
   std::function<void(const std::string& text, bool showInWindow)> log;  // kind 1
   std::function<void(const std::string& text)> messageBox;              // kind 9, modal
   std::function<void(int panel, const std::string& text)> status;       // kind 10
-  std::function<void(const TControlRef& status, const std::string& command, const std::string& reason, bool failed)>
+  std::function<void(const TControlRef& status, const std::string& command, const std::string& reason, bool failed,
+                     bool maybeReceived)>
       param;                                                             // kind 13
   std::function<void(bool write, int skipped)> allDone;                  // kind 15
+  // A worker gave a control a value (not a colour, not a live reading).
+  std::function<void(TControl& control)> filled;
 };
 
 // Applies a control text command (kind 2) by the kind of the control.

@@ -7,57 +7,10 @@
 #include "base/Cp1251.h"
 #include "base/FileAccess.h"
 #include "link/Modem.h"
+#include "model/FieldText.h"
 
 namespace zorvan {
 namespace {
-
-using K = TControlKind;
-
-// A field's value as the user reads it; the same text for the file's side and the panel's.
-std::string ValueText(const TControl& c) {
-  switch (c.Kind()) {
-    case K::CheckBox:
-    case K::RadioButton:
-      return c.Checked() ? W("да") : W("нет");
-    case K::RadioGroup:
-      return c.ItemIndex() >= 0 && c.ItemIndex() < static_cast<int>(c.Items().size())
-                 ? c.Items()[static_cast<std::size_t>(c.ItemIndex())]
-                 : std::string();
-    case K::CheckCombo: {
-      std::string text;
-      for (std::size_t i = 0; i < c.Items().size(); ++i)
-        if (c.ItemChecked(static_cast<int>(i))) text += (text.empty() ? "" : ", ") + c.Items()[i];
-      return text;
-    }
-    case K::StringGrid: {
-      // The rows under the grid's fixed first row, one after the other.
-      std::string text;
-      for (std::size_t row = 1; row < c.Rows().size(); ++row) {
-        const std::vector<std::string>& cells = c.Rows()[row];
-        // A row with nothing beside its fixed first cell (a number) is empty.
-        if (std::all_of(cells.begin() + std::min<std::size_t>(1, cells.size()), cells.end(),
-                        [](const std::string& cell) { return TrimBlanks(cell).empty(); }))
-          continue;
-        std::string shown;
-        for (const std::string& cell : cells) shown += (shown.empty() ? "" : " ") + cell;
-        text += (text.empty() ? "" : "; ") + shown;
-      }
-      return text;
-    }
-    case K::Slider: {
-      std::string text;
-      for (int thumb : c.Thumbs()) text += (text.empty() ? "" : " ") + std::to_string(thumb);
-      return text;
-    }
-    default:
-      return c.Text();
-  }
-}
-
-std::string FieldCaption(const TControl& c) {
-  if (const TControl* label = c.StatusLabel(); label && !label->Text().empty()) return label->Text();
-  return c.Text().empty() || !(c.IsA(K::CheckBox) || c.IsA(K::RadioButton)) ? c.Name() : c.Text();
-}
 
 // The line is still up: a connection lost during a read ends the worker by itself.
 bool LineUp(TShell& shell) {
@@ -117,7 +70,7 @@ void TPanelComparison::Record(TPageId id) {
     const TControl* loaded = fromFile->Find(field->Name());
     // A key the file lacks says nothing about the field.
     if (!loaded || !fromFile->FileHolds(file_, *loaded)) continue;
-    const std::string fileValue = ValueText(*loaded), panelValue = ValueText(*field);
+    const std::string fileValue = FieldValueText(*loaded), panelValue = FieldValueText(*field);
     if (fileValue == panelValue) continue;
     // Fields that share a caption (a row of a grid of fields) are told apart by their names.
     std::string caption = FieldCaption(*field);
@@ -126,6 +79,31 @@ void TPanelComparison::Record(TPageId id) {
   }
   result.compared = true;
   results_.push_back(std::move(result));
+}
+
+std::vector<TPanelComparison::TDifference> TPanelComparison::CompareFiles(const TShell& shell, const TIniFile& first,
+                                                                         const TIniFile& second) {
+  std::vector<TDifference> differences;
+  for (TPageId id : shell.Catalogue().readAll) {
+    const TPageEntry& entry = shell.Catalogue().Entry(id);
+    const TPage& shown = shell.PageSet().Page(id);
+    if (!entry.kind || !FileHoldsPage(first, shown) || !FileHoldsPage(second, shown)) continue;
+    auto loaded = [&](const TIniFile& file) {
+      std::unique_ptr<TPage> page = entry.kind->create(entry.name, shown.Caption());
+      page->ResolveStatusLabels();
+      page->AdaptToPanel(shell.Identity());
+      page->LoadFromIni(file);
+      return page;
+    };
+    const std::unique_ptr<TPage> a = loaded(first), b = loaded(second);
+    for (const TControl* field : a->ReadFields(shell.Identity())) {
+      const TControl* other = b->Find(field->Name());
+      if (!other || !a->FileHolds(first, *field) || !b->FileHolds(second, *other)) continue;
+      if (ValueText(*field) != ValueText(*other))
+        differences.push_back({id, shown.Caption(), FieldCaption(*field), field->Name(), ValueText(*field), ValueText(*other)});
+    }
+  }
+  return differences;
 }
 
 bool TPanelComparison::Equal() const {

@@ -46,6 +46,10 @@ class TPanelComparison {
   // "Номер объекта: в файле "0050", в панели "0051"" and "не сравнивалась: ..." lines.
   static std::string DifferenceText(const TDifference& difference);
   static std::string NotComparedText(const TPageResult& page);
+  // Two settings files field by field, without a panel: every page both hold, each field
+  // whose key both hold (fileValue is the first file's, panelValue the second's).
+  static std::vector<TDifference> CompareFiles(const TShell& shell, const TIniFile& first, const TIniFile& second);
+
   // A file without any page section: there is nothing to compare.
   static std::string NothingToCompareText(const std::string& path);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/ConfigReport.h"
 #include "base/Cp1251.h"
 #include "base/FileAccess.h"
 #include "app/OutputApplier.h"
@@ -15,6 +16,7 @@
 #include "link/Modem.h"
 #include "link/RequestCodes.h"
 #include "pages/Catalogue.h"
+#include "session/PageRun.h"
 
 namespace zorvan {
 namespace {
@@ -66,7 +68,8 @@ TShell::TShell(std::string folder, std::string stateFolder, const TCatalogue& ca
       device_(out_),
       messagesError_(LoadMessages(messages_)),
       identity_{9, 999, 999},
-      pages_(catalogue, TPageContext{&messages_, &identity_, [this] { Reconnect(); }}) {
+      pages_(catalogue, TPageContext{&messages_, &identity_, [this] { Reconnect(); },
+                                     [this](TPageId page) { return ValuesKnown(page); }}) {
   device_.SetUi(this);
   device_.SetPages(&pages_);
   for (TForm* f : std::initializer_list<TForm*>{&main_, &connect_, &splash_, &terminal_}) registry_.Register(*f);
@@ -133,6 +136,16 @@ void TShell::WireCommands() {
   on("mnuAbout", [this] {
     if (view_) view_->ShowAbout();
   });
+  on("mnuGuide", [this] {
+    if (view_) view_->ShowGuide(ShownPage().empty() ? "top" : ShownPage());
+  });
+  on("mnuReport", [this] {
+    if (view_) view_->ShowReport(ReportHtml(), false);
+  });
+  on("mnuReportPdf", [this] {
+    if (view_) view_->ShowReport(ReportHtml(), true);
+  });
+  on("mnuReportCodes", [this] { main_["mnuReportCodes"].SetChecked(!main_["mnuReportCodes"].Checked()); });
   on("mnuExit", [this] {
     if (view_) view_->CloseMainWindow();
   });
@@ -164,6 +177,7 @@ void TShell::Start() {
   LoadSettings(settings_);
   SetDeviceType(9);
   ShowPage(TPageId::SMS);
+  DeriveRules();
   ShowPage(TPageId::Common);
   main_.Tree().SelectNode(0);
 }
@@ -230,8 +244,9 @@ void TShell::Drain(bool force) {
   };
   context.status = [this](int panel, const std::string& text) { main_.SetStatusPanel(panel, text); };
   context.param = [this](const TControlRef& status, const std::string& command, const std::string& reason,
-                         bool failed) { RecordParam(status, command, reason, failed); };
+                         bool failed, bool maybeReceived) { RecordParam(status, command, reason, failed, maybeReceived); };
   context.allDone = [this](bool write, int skipped) { AllDone(write, skipped); };
+  context.filled = [this](TControl& control) { filled_.insert(&control); };
   while (out_.HasElements()) {
     std::unique_ptr<TOutElement> element = out_.TakeElement();
     if (element) ApplyElement(*element, context);
@@ -296,6 +311,20 @@ void TShell::ShowPage(TPageId page) {
   target.OnShown();
 }
 
+std::string TShell::ShownPage() const {
+  for (const auto& p : pages_.All())
+    if (p->Self().Visible()) return p->Name();
+  return {};
+}
+
+std::string TShell::ReportHtml() {
+  TReportOptions options;
+  options.showCodes = main_.Find("mnuReportCodes")->Checked();
+  const std::string source = Connected() ? W("панель, порт ") + connect_.Ports().Text()
+                                         : W("страницы программы (панель не подключена)");
+  return zorvan::ReportHtml(ShellReport(*this, AllReportPages(*this), source, std::time(nullptr), options));
+}
+
 void TShell::SetDeviceType(int family) {
   treeFamily_ = family;
   for (const auto& p : pages_.All()) p->Self().SetVisible(false);
@@ -311,8 +340,12 @@ void TShell::Connect() {
   }
   StopWorker();
   lastPortFailure_.clear();
-  // What the pages keep on the worker side (the history's records and window) stays for the
-  // whole run: only a new read of the page starts it afresh.
+  // What the pages keep on the worker side starts afresh with each connection, except what
+  // lasts the whole run (the history's records and window), and so does what it has read.
+  pages_.ResetWorkerStates();
+  readings_ = {};
+  givenSinceConnect_.clear();
+  panelFilled_.clear();
   const std::string port = connect_.Ports().Text();
   const std::string phone = connect_.IsModem() ? connect_.Phones().Text() : std::string();
   worker_ = std::make_unique<TModem>(resolvePort ? resolvePort(port) : port, phone, connectProtocol_, device_);
@@ -350,10 +383,20 @@ void TShell::Disconnect() {
 }
 
 std::string TShell::LostWriteText() const {
-  if (written_.empty()) return W("Связь с панелью потеряна во время записи. Ни один параметр не был записан.");
+  // A command on the line when it went may have been carried out with its answer lost: the
+  // panel's state is then known only up to that command, and the user is told so.
+  std::string maybe;
+  for (const TParamRecord& f : failures_)
+    if (f.maybeReceived) maybe += "\n" + f.page + ": " + f.parameter + " (" + f.command + ")";
+  if (!maybe.empty()) maybe = W("\nОтвет панели не пришёл, панель могла получить и это:") + maybe;
+  if (written_.empty() && maybe.empty())
+    return W("Связь с панелью потеряна во время записи. Ни один параметр не был записан.");
+  if (written_.empty())
+    return W("Связь с панелью потеряна во время записи. Ни один параметр не был записан с подтверждением панели.") +
+           maybe;
   std::string text = W("Связь с панелью потеряна во время записи. Панель успела получить:");
   for (const TParamRecord& w : written_) text += "\n" + w.page + ": " + w.parameter + " (" + w.command + ")";
-  return text;
+  return text + maybe;
 }
 
 void TShell::ClearPanelStatus() {
@@ -398,6 +441,7 @@ bool TShell::Busy() const { return worker_ && !worker_->Finished() && worker_->C
 
 void TShell::StartOperation() {
   failures_.clear();
+  failuresSeen_ = 0;
   written_.clear();
   writing_ = false;
 }
@@ -407,10 +451,13 @@ void TShell::ReadPage() {
   StartOperation();
   const TPageId page = device_.CurrentPage();
   TPage& p = pages_.Page(page);
+  beforeClear_ = ReadFieldStates();
   // The page's own clearing comes last: what it shows before the read (the zones' and
   // partitions' state texts) must not be emptied again.
   ClearPageForRead(p);
   if (Catalogue().Entry(page).clearForRead && !p.ClearForRead()) return;
+  readStart_ = ReadFieldStates();
+  filled_.clear();
   worker_->SetRequest(request::kReadPage);
 }
 
@@ -425,8 +472,11 @@ void TShell::WritePage() {
 void TShell::ReadAllPages() {
   if (!worker_) return;
   StartOperation();
+  beforeClear_ = ReadFieldStates();
   for (TPageId page : Catalogue().marksOnAll) ClearPageForRead(pages_.Page(page));
   for (TPageId page : Catalogue().clearOnReadAll) pages_.Page(page).ClearForRead();
+  readStart_ = ReadFieldStates();
+  filled_.clear();
   worker_->SetRequest(request::kReadAll);
 }
 
@@ -445,7 +495,7 @@ std::string TShell::FailureText(const TParamRecord& failure) {
 }
 
 void TShell::RecordParam(const TControlRef& status, const std::string& command, const std::string& reason,
-                         bool failed) {
+                         bool failed, bool maybeReceived) {
   TParamRecord failure;
   const TPage* page = FindPage(status.form);
   failure.page = page ? page->Caption() : status.form;
@@ -454,6 +504,8 @@ void TShell::RecordParam(const TControlRef& status, const std::string& command, 
   if (status.control.empty()) failure.parameter.clear();
   failure.command = command;
   failure.reason = reason;
+  failure.status = status;
+  failure.maybeReceived = maybeReceived;
   if (!failed) {
     written_.push_back(std::move(failure));
     return;
@@ -468,6 +520,7 @@ void TShell::AllDone(bool write, int skipped) {
       skipped > 0 ? W("\nНе отправлено без изменений (панель уже хранит эти значения): ") + std::to_string(skipped) + "."
                   : std::string();
   if (failures_.empty()) {
+    if (onAllComplete) onAllComplete(write);
     if (view_)
       view_->ShowMessage((write ? W("Запись всех параметров завершена!") : W("Чтение всех параметров завершено!")) +
                          skippedText);
@@ -484,6 +537,12 @@ void TShell::AllDone(bool write, int skipped) {
                            : W("Чтение всех параметров завершено с ошибками: не прочитано параметров: ");
   text += std::to_string(failures_.size()) + ".";
   for (const auto& [page, count] : pages) text += "\n" + page + ": " + std::to_string(count);
+  // What a write left out because a read had failed is named here: those values the panel kept.
+  std::string unread;
+  for (const TParamRecord& f : failures_)
+    if (write && f.reason == OutcomeText(TOutcome::Unread))
+      unread += "\n" + f.page + ": " + (f.parameter.empty() ? f.command : f.parameter + " (" + f.command + ")");
+  if (!unread.empty()) text += W("\nНе отправлено, потому что чтение с панели не удалось:") + unread;
   if (summaryPointsToLog) text += W("\nКакие именно - в журнале.");
   if (view_) view_->ShowMessage(text + skippedText);
 }
@@ -494,11 +553,73 @@ void TShell::DefaultsOnPage() {
   TPage& page = pages_.Page(device_.CurrentPage());
   page.SetDefaults();
   page.AfterDefaults();
+  for (const auto& control : page.Controls()) GivenByUser(*control);
+  givenSinceConnect_.insert(device_.CurrentPage());
+  DeriveRules();
 }
 
 void TShell::AllDefaults() {
   for (TPageId page : Catalogue().defaults) pages_.Page(page).SetDefaults();
   for (TPageId page : Catalogue().defaults) pages_.Page(page).AfterDefaults();
+  for (TPageId page : Catalogue().defaults) {
+    for (const auto& control : pages_.Page(page).Controls()) GivenByUser(*control);
+    givenSinceConnect_.insert(page);
+  }
+  DeriveRules();
+}
+
+void TShell::DeriveRules() {
+  if (Catalogue().deriveRules) Catalogue().deriveRules(pages_);
+}
+
+std::map<const TControl*, TFieldState> TShell::ReadFieldStates() const {
+  std::map<const TControl*, TFieldState> states;
+  for (const auto& page : pages_.All())
+    for (const TControl* field : page->ReadFields(identity_)) states[field] = StateOf(*field);
+  return states;
+}
+
+void TShell::PageRead(TPageId id, bool whole) {
+  TPageReading& reading = readings_.at(static_cast<std::size_t>(id));
+  failuresSeen_ = std::min(failuresSeen_, failures_.size());
+  reading.failures.assign(failures_.begin() + static_cast<std::ptrdiff_t>(failuresSeen_), failures_.end());
+  failuresSeen_ = failures_.size();
+  reading.state = whole ? TReadState::Read : TReadState::ReadPartly;
+  // A field the read gave a value holds the panel's. One it left alone holds what the read's
+  // clearing put there, or what it showed before: the user's, this connection's earlier read
+  // of the panel, or neither (start values, another panel). A field a failure names that the
+  // read changed all the same (a list with a row it could not read) holds a mixture.
+  std::vector<const TControl*> left;
+  for (const TControl* field : pages_.Page(id).ReadFields(identity_)) {
+    if (whole || filled_.count(field)) {
+      unread_.erase(field);
+      panelFilled_.insert(field);
+      continue;
+    }
+    const bool named = std::any_of(reading.failures.begin(), reading.failures.end(), [&](const TParamRecord& f) {
+      return f.status == field->Ref() || (field->StatusLabel() && f.status == field->StatusLabel()->Ref());
+    });
+    const auto before = beforeClear_.find(field);
+    const auto start = readStart_.find(field);
+    if (before == beforeClear_.end() || start == readStart_.end()) continue;
+    const bool untouched = SameValue(start->second, StateOf(*field));
+    const bool cleared = !SameValue(before->second, start->second);
+    const bool known = panelFilled_.count(field) > 0 || userGiven_.count(field) > 0;
+    if (named ? (!untouched || cleared || !known) : (untouched && (cleared || !known))) left.push_back(field);
+  }
+  filled_.clear();
+  DeriveRules();
+  // What the rules made of them is what a write would send; a value given later differs.
+  for (const TControl* field : left) unread_[field] = StateOf(*field);
+}
+
+bool TShell::ValuesKnown(TPageId page) const {
+  return ReadOnThisConnection(page).state == TReadState::Read || givenSinceConnect_.count(page) > 0;
+}
+
+bool TShell::Unread(const TControl& field) const {
+  const auto found = unread_.find(&field);
+  return found != unread_.end() && SameValue(found->second, StateOf(field));
 }
 
 void TShell::SaveSettings(TIniFile& ini) const {
@@ -519,11 +640,15 @@ std::string TShell::CheckSettings(const TIniFile& ini, const std::string& path) 
   return text;
 }
 
+bool TShell::RefuseUnloadable(const TIniFile& ini, const std::string& path) {
+  const std::string problems = CheckSettings(ini, path);
+  if (problems.empty()) return false;
+  if (view_) view_->ShowError("Error", W("Файл настроек не загружен, ничего не изменено. Недопустимые значения:\n") + problems);
+  return true;
+}
+
 bool TShell::LoadSettings(const TIniFile& ini, const std::string& path) {
-  if (const std::string problems = CheckSettings(ini, path); !problems.empty()) {
-    if (view_) view_->ShowError("Error", W("Файл настроек не загружен, ничего не изменено. Недопустимые значения:\n") + problems);
-    return false;
-  }
+  if (RefuseUnloadable(ini, path)) return false;
   TDebugSettings debug;
   LoadConnectSettings(ini, connect_, debug);
   if (debug.changedOnly) SetChangedOnly(*debug.changedOnly);
@@ -532,13 +657,24 @@ bool TShell::LoadSettings(const TIniFile& ini, const std::string& path) {
     OpenLog();
   }
   try {
-    for (TPageId page : Catalogue().load) pages_.Page(page).LoadFromIni(ini);
-    for (TPageId page : Catalogue().load) pages_.Page(page).AfterLoad();
+    LoadPages(ini);
   } catch (const std::exception& e) {
     if (view_) view_->ShowError("Error", e.what());
     return false;
   }
   return true;
+}
+
+void TShell::LoadPages(const TIniFile& ini) {
+  for (TPageId page : Catalogue().load) pages_.Page(page).LoadFromIni(ini);
+  for (TPageId page : Catalogue().load) pages_.Page(page).AfterLoad();
+  for (TPageId id : Catalogue().load) {
+    const TPage& page = pages_.Page(id);
+    if (FileHoldsPage(ini, page)) givenSinceConnect_.insert(id);
+    for (const auto& control : page.Controls())
+      if (page.FileHolds(ini, *control)) GivenByUser(*control);
+  }
+  DeriveRules();
 }
 
 void TShell::SaveSettingsCommand() {
@@ -635,7 +771,11 @@ std::string TShell::AskFile(const TFileQuestion& question) {
 TPageValues TShell::PageValues(const TForm& page) {
   TPageValues values;
   RunOnUiThread([&] {
-    for (const auto& c : page.Controls()) values.Set(*c, StateOf(*c));
+    for (const auto& c : page.Controls()) {
+      TFieldState state = StateOf(*c);
+      state.unread = Unread(*c);
+      values.Set(*c, std::move(state));
+    }
     values.taken = true;
   });
   return values;

@@ -2,9 +2,12 @@
 // The main window's logic without a toolkit: the pages, the commands and their enabled
 // states, the connection and its worker, the log, and the settings files. The windowed
 // program puts views on these models; tests drive them directly.
+#include <array>
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +46,10 @@ class TShellView {
   virtual void CloseQuestions() = 0;
   virtual void ShowPage(const std::string& page) = 0;
   virtual void ShowAbout() = 0;
+  // The guide, at the section of this anchor (a page's identifier, or "top").
+  virtual void ShowGuide(const std::string& anchor) = 0;
+  // The configuration report (HTML, UTF-8): a print preview from which it prints, or a PDF file.
+  virtual void ShowReport(const std::string& html, bool pdf) = 0;
   virtual void ShowTerminal() = 0;
   virtual void CloseMainWindow() = 0;
 };
@@ -65,6 +72,9 @@ class TShell : public TUiBridge {
   bool summaryPointsToLog = true;
   // After a connection is up (the firmware update offers itself here).
   std::function<void()> onConnected;
+  // After a read all that read everything or a write all that wrote everything (the site
+  // book's snapshot), before the closing message.
+  std::function<void(bool write)> onAllComplete;
   // When it answers true, the connect command reuses the last connection settings without
   // showing the connection dialog (reconnecting after a firmware update).
   std::function<bool()> connectWithoutDialog;
@@ -105,7 +115,27 @@ class TShell : public TUiBridge {
     std::string parameter;
     std::string command;
     std::string reason;
+    TControlRef status;  // the parameter's status label (or the field that shows its state)
+    // A failed write that went out before the line was lost: the panel may hold it.
+    bool maybeReceived = false;
   };
+  // What this connection read of a page: nothing yet, all of it, or part of it (a parameter
+  // failed or the read was cancelled); the failures of its last read.
+  enum class TReadState { NotRead, Read, ReadPartly };
+  struct TPageReading {
+    TReadState state = TReadState::NotRead;
+    std::vector<TParamRecord> failures;
+  };
+  const TPageReading& ReadOnThisConnection(TPageId page) const {
+    return readings_.at(static_cast<std::size_t>(page));
+  }
+  // The field shows only what a failed read left in it (its clearing, or what it held before
+  // that read), and no one has typed, loaded or defaulted a value since: a write leaves out
+  // every command that carries it.
+  bool Unread(const TControl& field) const;
+  // The page's fields hold the connected panel's values or the user's: read whole on this
+  // connection, or loaded from a file or set to defaults since it began.
+  bool ValuesKnown(TPageId page) const;
   // The failures since the last read or write command started, and what it wrote.
   const std::vector<TParamRecord>& Failures() const { return failures_; }
   const std::vector<TParamRecord>& Written() const { return written_; }
@@ -149,6 +179,10 @@ class TShell : public TUiBridge {
 
   void ShowPage(std::string_view page);
   void ShowPage(TPageId page);
+  // The identifier of the page shown, empty before any.
+  std::string ShownPage() const;
+  // The configuration report of what every page shows; codes masked unless "mnuReportCodes".
+  std::string ReportHtml();
   void SetDeviceType(int family);
   void SaveSettings(TIniFile& ini) const;
   // Returns false with the error text shown when a page fails to load. Nothing is loaded from
@@ -157,6 +191,10 @@ class TShell : public TUiBridge {
   // Every value of the file that its page cannot take, one line each naming the file, the
   // page's section, the key and the value; empty when there is none.
   std::string CheckSettings(const TIniFile& ini, const std::string& path) const;
+  // True, with the error shown, when the file holds a value a page cannot take.
+  bool RefuseUnloadable(const TIniFile& ini, const std::string& path);
+  // The pages' part of a load, for a file CheckSettings has passed (raises when a page fails).
+  void LoadPages(const TIniFile& ini);
 
   // TUiBridge.
   bool RunOnUiThread(std::function<void()> action) override;
@@ -167,13 +205,25 @@ class TShell : public TUiBridge {
   TPageValues PageValues(const TForm& page) override;
   int ConnectProtocol() override { return connectProtocol_; }
   void AdaptUiToPanel(const TPanelInfo& panel) override;
+  void PageRead(TPageId page, bool whole) override;
 
  private:
+  // What every field a read fills shows now: before a read command clears the pages, and
+  // after, to tell later which fields it filled and which ones show only its clearing.
+  std::map<const TControl*, TFieldState> ReadFieldStates() const;
+  // The rules between pages, derived from what the pages now hold.
+  void DeriveRules();
+  // The user's own values: a file's keys, defaults.
+  void GivenByUser(const TControl& field) {
+    unread_.erase(&field);
+    userGiven_.insert(&field);
+  }
   void WireCommands();
   void StopWorker();
   void LogLine(const std::string& text, bool showInWindow);
   void StartOperation();
-  void RecordParam(const TControlRef& status, const std::string& command, const std::string& reason, bool failed);
+  void RecordParam(const TControlRef& status, const std::string& command, const std::string& reason, bool failed,
+                   bool maybeReceived);
   void AllDone(bool write, int skipped);
   bool OpenLog();
   void CloseLog();
@@ -200,6 +250,14 @@ class TShell : public TUiBridge {
   TPageSet pages_;
   std::vector<TParamRecord> failures_;
   std::vector<TParamRecord> written_;
+  std::array<TPageReading, kPageCount> readings_{};
+  std::set<TPageId> givenSinceConnect_;  // pages loaded or defaulted since the connection began
+  std::size_t failuresSeen_ = 0;  // failures_ already given to a page's reading
+  std::map<const TControl*, TFieldState> beforeClear_, readStart_;
+  std::set<const TControl*> panelFilled_;  // fields a read on this connection gave a value
+  std::set<const TControl*> userGiven_;    // fields a file or defaults gave a value
+  std::set<const TControl*> filled_;  // fields a worker gave a value since the last page read ended
+  std::map<const TControl*, TFieldState> unread_;  // with what the failed read left in them
   bool writing_ = false;  // a write command runs: a line lost meanwhile is reported
   TIniFile settings_;
   bool settingsUnreadable_ = false;

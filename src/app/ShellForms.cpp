@@ -25,9 +25,13 @@ const std::vector<TCommandInfo>& MainCommands() {
       {nullptr, "mnuSave", "Сохранить", "Ctrl+S", true},
       {nullptr, "mnuLoad", "Загрузить", "Ctrl+L", true},
       {nullptr, "mnuCompare", "Сравнить с файлом...", "", false},
+      {nullptr, "mnuReport", "Отчёт о настройках...", "Ctrl+P", true},
+      {nullptr, "mnuReportPdf", "Отчёт о настройках в PDF...", "", true},
+      {nullptr, "mnuReportCodes", "Показывать коды в отчёте", "", true},
       {nullptr, "N5", "Обновление прошивки", "", true},
       {nullptr, "mnuUpdate", "Обновление версии прошивки из файла", "", true},
-      {nullptr, "mnuAbout", "О программе", "F1", true},
+      {nullptr, "mnuGuide", "Справка", "F1", true},
+      {nullptr, "mnuAbout", "О программе", "", true},
       {nullptr, "mnuExit", "Выход", "Ctrl+X", true},
   };
   return commands;
@@ -35,11 +39,11 @@ const std::vector<TCommandInfo>& MainCommands() {
 
 const std::vector<TMenuInfo>& MainMenus() {
   static const std::vector<TMenuInfo> menus = {
-      {"mnuFile", "Файл", {"mnuCompare", "-", "mnuExit"}},
+      {"mnuFile", "Файл", {"mnuReport", "mnuReportPdf", "mnuReportCodes", "-", "mnuCompare", "-", "mnuExit"}},
       {"mnuConnections", "Соединение", {"mnuConnect", "mnuDisconnect"}},
       {"N4", "Панель", {"mnuRead", "mnuWrite", "-", "mnuReadAll", "mnuWriteAll", "mnuChangedOnly", "-", "mnuUpdate", "N5"}},
       {"mnuProperties", "Настройки", {"mnuSave", "mnuLoad", "-", "N1", "N2"}},
-      {"mnuHelp", "Помощь", {"mnuAbout"}},
+      {"mnuHelp", "Помощь", {"mnuGuide", "-", "mnuAbout"}},
   };
   return menus;
 }

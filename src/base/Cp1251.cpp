@@ -54,62 +54,84 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
   return out;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence of more than one byte at utf8[i], with its code
+// point; 0 when none starts there. Only the shortest form of a code point counts: an overlong
+// form ("\xC0\x8D" for a carriage return) would otherwise smuggle control bytes past any check
+// on the UTF-8 text. The allowed range of the second byte rules out overlong forms, surrogates
+// and code points beyond U+10FFFF.
+std::size_t MultiByteSequence(std::string_view utf8, std::size_t i, char32_t& cp) {
+  const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
+  const unsigned char b = byteAt(i);
+  int extra = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    extra = 1;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    extra = 2;
+    cp = b & 0x0F;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    extra = 3;
+    cp = b & 0x07;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + static_cast<std::size_t>(extra) >= utf8.size()) return 0;
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char c = byteAt(i + static_cast<std::size_t>(k));
+    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return static_cast<std::size_t>(extra) + 1;
+}
+
+}  // namespace
+
 std::string Utf8ToCp1251(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
-  const std::size_t n = utf8.size();
-  auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
-  while (i < n) {
-    const unsigned char b = byteAt(i);
+  while (i < utf8.size()) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
     if (b < 0x80) {
       out += static_cast<char>(b);
       ++i;
       continue;
     }
-    // Only the shortest form of a code point is accepted: an overlong form ("\xC0\x8D" for a
-    // carriage return) would otherwise smuggle control bytes past any check on the UTF-8 text.
-    // The allowed range of the second byte rules out overlong forms, surrogates and code
-    // points beyond U+10FFFF.
-    int extra = 0;
-    unsigned char low = 0x80, high = 0xBF;
     char32_t cp = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
-      cp = b & 0x0F;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
-      cp = b & 0x07;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {
+    const std::size_t length = MultiByteSequence(utf8, i, cp);
+    if (length == 0) {
       out += '?';
       ++i;
       continue;
     }
-    bool ok = i + static_cast<std::size_t>(extra) < n;
-    for (int k = 1; ok && k <= extra; ++k) {
-      const unsigned char c = byteAt(i + static_cast<std::size_t>(k));
-      const unsigned char from = k == 1 ? low : 0x80;
-      const unsigned char to = k == 1 ? high : 0xBF;
-      if (c < from || c > to) ok = false;
-      else cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    i += static_cast<std::size_t>(extra) + 1;
+    i += length;
     const int byte = CodePointToByte(cp);
     out += byte < 0 ? '?' : static_cast<char>(byte);
   }
   return out;
+}
+
+bool IsUtf8WithLetters(std::string_view bytes) {
+  bool multiByte = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    const std::size_t length = MultiByteSequence(bytes, i, cp);
+    if (length == 0) return false;
+    multiByte = true;
+    i += length;
+  }
+  return multiByte;
 }
 
 char Cp1251Upper(char c) {

@@ -11,6 +11,11 @@ namespace zorvan {
 // '?' too, one per bad byte: never a control byte.
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// Whether the bytes are well-formed UTF-8 with at least one character beyond ASCII: a text
+// saved in UTF-8 rather than cp1251. Russian cp1251 text is next to never well-formed UTF-8,
+// since its letters (0xC0-0xFF) stand next to each other, where UTF-8 wants 0x80-0xBF.
+bool IsUtf8WithLetters(std::string_view bytes);
+
 // cp1251 -> UTF-8; the one unassigned byte (0x98) becomes U+FFFD.
 std::string Cp1251ToUtf8(std::string_view cp1251);
 

@@ -1,5 +1,8 @@
 #include "base/IniFile.h"
 
+#include <optional>
+#include <unordered_set>
+
 #include "base/Cp1251.h"
 #include "base/FileAccess.h"
 #include "base/ValueHelpers.h"
@@ -20,6 +23,15 @@ std::string_view TrimSpaces(std::string_view s) {
   return s;
 }
 
+// The name inside a section header line, or nothing when the line is no header.
+std::optional<std::string_view> HeaderName(std::string_view text) {
+  text = TrimSpaces(text);
+  if (text.empty() || text.front() != '[') return std::nullopt;
+  const std::size_t close = text.find(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return TrimSpaces(text.substr(1, close - 1));
+}
+
 }  // namespace
 
 TIniFile TIniFile::FromBytes(std::string_view bytes) {
@@ -27,20 +39,13 @@ TIniFile TIniFile::FromBytes(std::string_view bytes) {
   Section* current = nullptr;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = bytes.size();
     // Trailing blanks belong to the value, so only the front of the line is trimmed.
-    std::string_view line = bytes.substr(pos, end - pos);
+    std::string_view line = NextTextLine(bytes, pos);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    pos = end;
-    if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
-    if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
 
     if (TrimSpaces(line).empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
-      const std::size_t close = line.find(']');
-      if (close == std::string_view::npos) continue;
-      current = &ini.SectionFor(TrimSpaces(line.substr(1, close - 1)));
+      if (const auto header = HeaderName(line)) current = &ini.SectionFor(*header);
       continue;
     }
     const std::size_t eq = line.find('=');
@@ -77,20 +82,42 @@ std::string TIniFile::FormProblem(std::string_view bytes) {
   // file of another kind (a log, a document), whose sections would be read by chance.
   std::size_t pos = 0;
   int line = 0;
+  bool sectionSeen = false;
+  std::string section;
+  std::unordered_set<std::string> sections, keys;
+  // Inserts the name in the names' common case; false when it was there already.
+  auto fresh = [](std::unordered_set<std::string>& names, std::string_view name) {
+    return names.insert(Cp1251Lower(name)).second;
+  };
   while (pos < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = bytes.size();
-    const std::string_view text = TrimSpaces(bytes.substr(pos, end - pos));
+    const std::string_view text = TrimSpaces(NextTextLine(bytes, pos));
     ++line;
-    pos = end;
-    if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
-    if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
     if (text.empty() || text.front() == ';' || text.front() == '#') continue;
-    if (text.front() == '[' && text.find(']') != std::string_view::npos) return {};
-    return W("в строке ") + std::to_string(line) +
-           W(" перед первым разделом стоит текст, который не является ни разделом, ни комментарием");
+    const auto header = HeaderName(text);
+    if (!sectionSeen && !header)
+      return W("в строке ") + std::to_string(line) +
+             W(" перед первым разделом стоит текст, который не является ни разделом, ни комментарием");
+    // A header cut short would let the keys below it join the section above.
+    if (!header && text.front() == '[')
+      return W("в строке ") + std::to_string(line) + W(" заголовок раздела без закрывающей скобки \"]\"");
+    if (header) {
+      // Which of two copies holds the page's values cannot be told.
+      section = *header;
+      if (!fresh(sections, section))
+        return W("в строке ") + std::to_string(line) + W(" раздел [") + section + W("] повторён");
+      keys.clear();
+      sectionSeen = true;
+      continue;
+    }
+    const std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string_view key = TrimSpaces(text.substr(0, eq));
+    if (key.empty()) continue;
+    if (!fresh(keys, key))
+      return W("в строке ") + std::to_string(line) + W(" ключ ") + std::string(key) + W(" раздела [") + section +
+             W("] повторён");
   }
-  return W("в файле нет ни одного раздела настроек");
+  return sectionSeen ? std::string() : W("в файле нет ни одного раздела настроек");
 }
 
 bool TIniFile::LoadFromFile(const std::string& path, std::string* error) {
@@ -120,24 +147,21 @@ std::string TIniFile::ReplaceSectionText(std::string_view bytes, std::string_vie
   bool replaced = false, inside = false;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
-    std::size_t end = bytes.find('\n', pos);
-    end = end == std::string_view::npos ? bytes.size() : end + 1;
-    const std::string_view line = bytes.substr(pos, end - pos);
-    const std::string_view text = TrimSpaces(line);
-    if (!text.empty() && text.front() == '[') {
-      const auto close = text.find(']');
-      inside = close != std::string_view::npos && SameName(TrimSpaces(text.substr(1, close - 1)), section);
+    const std::size_t start = pos;
+    std::size_t length = 0;
+    const std::string_view text = NextTextLine(bytes, pos, &length);
+    if (const auto header = HeaderName(text)) {
+      inside = SameName(*header, section);
       // A section written twice keeps its first place; the repeat goes.
       if (inside && !replaced) {
         out += sectionBytes;
         replaced = true;
       }
     }
-    if (!inside) out += line;
-    pos = end;
+    if (!inside) out += bytes.substr(start, length);
   }
   if (!replaced) {
-    if (!out.empty() && out.back() != '\n') out += "\r\n";
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
     out += sectionBytes;
   }
   return out;

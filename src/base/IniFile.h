@@ -1,5 +1,5 @@
 #pragma once
-// Settings files: INI text in cp1251 with CR LF line ends, held whole in memory.
+// Settings files: INI text in cp1251, written with CR LF line ends, held whole in memory.
 // Sections and keys keep their file order; names compare without regard to case.
 #include <cstddef>
 #include <string>
@@ -19,8 +19,9 @@ class TIniFile {
   // Files larger than this are not settings files.
   static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
   // Why the bytes are not a settings file in the Windows-1251 INI form (a Russian text), or
-  // empty when they are: UTF-16, a UTF-8 byte-order mark, NUL bytes, no section, or text
-  // before the first section that is not a comment.
+  // empty when they are: UTF-16, a UTF-8 byte-order mark, NUL bytes, no section, text
+  // before the first section that is not a comment, a section header without its "]", a
+  // section or a key of a section written twice. Lines end with CR LF, CR or LF alike.
   static std::string FormProblem(std::string_view bytes);
 
   // A missing file loads as empty and succeeds. Anything but a regular file of at most

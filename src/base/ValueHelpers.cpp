@@ -108,6 +108,17 @@ bool ParseDecimal(std::string_view text, double& value) {
 
 }  // namespace
 
+std::string_view NextTextLine(std::string_view text, std::size_t& pos, std::size_t* withEnd) {
+  const std::size_t start = pos;
+  std::size_t end = text.find_first_of("\r\n", pos);
+  if (end == std::string_view::npos) end = text.size();
+  pos = end;
+  if (pos < text.size() && text[pos] == '\r') ++pos;
+  if (pos < text.size() && text[pos] == '\n') ++pos;
+  if (withEnd) *withEnd = pos - start;
+  return text.substr(start, end - start);
+}
+
 std::string TrimBlanks(std::string_view text) {
   std::size_t begin = 0, end = text.size();
   while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;

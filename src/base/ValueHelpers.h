@@ -27,6 +27,11 @@ std::string ProgramFolder();
 // The value of a panel reply: the last line before the first "OK"; empty without "OK".
 std::string CleanReply(std::string_view reply);
 
+// One line of a text file from pos: its text without the line end, pos moved past that end,
+// and the line's length with its end in withEnd. CR LF, a lone CR and a lone LF each end a
+// line, so files saved on any system read alike.
+std::string_view NextTextLine(std::string_view text, std::size_t& pos, std::size_t* withEnd = nullptr);
+
 // Spaces and control characters (bytes up to 0x20) cut from both ends.
 std::string TrimBlanks(std::string_view text);
 

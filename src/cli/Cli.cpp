@@ -18,6 +18,10 @@
 #include "base/FileAccess.h"
 #include "base/IniFile.h"
 #include "cli/CliPages.h"
+#include "cli/CliReport.h"
+#include "cli/CliSites.h"
+#include "sites/Keyring.h"
+#include "app/SiteSnapshots.h"
 #include "link/Modem.h"
 #include "sim/VirtualPanel.h"
 
@@ -26,7 +30,7 @@ namespace {
 
 const char* const kUsageText =
     "usage: zorvan-cli [--port PATH] [--modem v32|v110 --phone NUMBER] [--master CODE] [--log FILE] [-v]\n"
-    "                  COMMAND ...\n"
+    "                  [--site NAME] COMMAND ...\n"
     "\n"
     "  --port PATH    serial device of the panel; without it a built-in virtual panel is used\n"
     "                 (behind a built-in virtual GSM modem when a modem call is asked for)\n"
@@ -37,6 +41,10 @@ const char* const kUsageText =
     "  --log FILE     append every log line, time stamps included, to FILE; like log.txt the\n"
     "                 file is written in Windows-1251\n"
     "  -v             print the log lines on standard error as well\n"
+    "  --help, -h     print this text;  --version  print the program's version\n"
+    "  --site NAME    connect as the site book holds NAME, in place of --port, --modem and --phone;\n"
+    "                 a complete read all and a successful write all store a snapshot of it,\n"
+    "                 and history --export reads only the records written since its last read\n"
     "\n"
     "commands:\n"
     "  info           connect and print the panel's version, family, variant, build and type flags\n"
@@ -66,6 +74,22 @@ const char* const kUsageText =
     "                              lines a record (decoded, as read); a progress line every 64 records\n"
     "                              goes to standard error; exit 1 when a record or the pointer failed\n"
     "  history --erase             erase the event log\n"
+    "  report --load FILE --html OUT [--show-codes]\n"
+    "                              write the configuration report of a settings file: every page\n"
+    "                              it holds with its fields as the window shows them, in Russian,\n"
+    "                              as HTML that prints on A4 (the window also makes it as PDF);\n"
+    "                              user codes and the master code are masked unless --show-codes;\n"
+    "                              no panel is needed\n"
+    "  history --export FILE --full  with --site: read the whole log again into the site's archive\n"
+    "  history --erase             erase the event log (the site's archive keeps its records)\n"
+    "  site add NAME [--address TEXT] [--notes TEXT] [--object NUMBER]\n"
+    "                              store the connection given by --port, --modem and --phone as NAME\n"
+    "  site list [SEARCH]          the sites whose name, object number or phone holds SEARCH\n"
+    "  site show NAME | site remove NAME | site snapshots NAME\n"
+    "  site diff NAME A B          compare snapshots A and B of NAME field by field (exit 1 when different)\n"
+    "  site save NAME SNAPSHOT FILE  a snapshot as a settings file\n"
+    "  site restore SNAPSHOT [--changed-only]  with --site: write a snapshot to the panel\n"
+    "                              the site book is $XDG_DATA_HOME/zorvan-config/sites.db\n"
     "\n"
     "exit status: 0 success, 1 the panel refused or did not answer, 2 usage error (also an\n"
     "unknown page, and a file that is missing, cannot be read or written, is a folder, is\n"
@@ -118,6 +142,9 @@ struct TOptions {
   std::string logPath;
   std::string modem;  // empty, "v32" or "v110"
   std::string phone;
+  std::string site;  // cp1251
+  bool masterGiven = false;
+  bool full = false;
   bool verbose = false;
   bool changedOnly = false;
   std::string command;
@@ -172,6 +199,37 @@ int RunHold(TCliShell& cli, double seconds) {
   return kExitOk;
 }
 
+// report's arguments in any order; false when they are not exactly what it takes.
+bool ParseReport(const std::vector<std::string>& a, TReportRequest& request, std::string& why) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == "--show-codes") {
+      request.showCodes = true;
+    } else if ((a[i] == "--load" || a[i] == "--html") && i + 1 < a.size() && !a[i + 1].empty()) {
+      (a[i] == "--load" ? request.file : request.html) = a[i + 1];
+      ++i;
+    } else if (a[i] == "--pdf") {
+      why = "report writes --html only; the window makes the report as PDF (menu \"Файл\"), "
+            "and the HTML prints on A4 from a browser";
+      return false;
+    } else {
+      why = "report needs --load FILE --html OUT [--show-codes]";
+      return false;
+    }
+  }
+  if (request.file.empty() || request.html.empty()) why = "report needs --load FILE --html OUT [--show-codes]";
+  return why.empty();
+}
+
+// A failure to store the snapshot is said; the panel's operation itself went well.
+void StoreSiteSnapshot(TSiteBook& book, const TSite& site, TShell& shell, bool written) {
+  try {
+    const std::int64_t id = StoreSnapshot(book, site, shell, written);
+    Say(W("Снимок ") + std::to_string(id) + W(" объекта \"") + site.name + W("\" сохранён в книге объектов."));
+  } catch (const ESiteBookError& e) {
+    Say(e.what());
+  }
+}
+
 bool ParseSeconds(const std::string& text, double& seconds) {
   try {
     std::size_t used = 0;
@@ -184,6 +242,12 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 
 }  // namespace
 
+const std::vector<std::string>& CliCommands() {
+  static const std::vector<std::string> commands = {"info", "send",  "hold",    "read",  "write",
+                                                    "diff", "flash", "history", "report"};
+  return commands;
+}
+
 int RunCli(const std::vector<std::string>& args) {
   TOptions options;
   std::size_t i = 0;
@@ -193,17 +257,23 @@ int RunCli(const std::vector<std::string>& args) {
       std::fputs(kUsageText, stdout);
       return kExitOk;
     }
+    if (arg == "--version") {
+      std::puts("zorvan-cli " ZORVAN_VERSION);
+      return kExitOk;
+    }
     if (arg == "-v") {
       options.verbose = true;
     } else if (arg == "--changed-only") {
       options.changedOnly = true;
-    } else if (arg == "--port" || arg == "--master" || arg == "--log" || arg == "--modem" || arg == "--phone") {
+    } else if (arg == "--port" || arg == "--master" || arg == "--log" || arg == "--modem" || arg == "--phone" ||
+               arg == "--site") {
       if (i + 1 >= args.size()) return UsageError(arg + " needs a value");
       std::string value = args[++i];
       if (arg == "--port") options.port = value;
       else if (arg == "--modem") options.modem = value;
       else if (arg == "--phone") options.phone = value;
-      else if (arg == "--master") options.master = value;
+      else if (arg == "--master") options.master = value, options.masterGiven = true;
+      else if (arg == "--site") options.site = Utf8ToCp1251(value);
       else options.logPath = value;
     } else if (!arg.empty() && arg[0] == '-') {
       return UsageError("unknown option " + arg);
@@ -221,7 +291,10 @@ int RunCli(const std::vector<std::string>& args) {
   options.command = args[i];
   options.arguments.assign(args.begin() + static_cast<long>(i) + 1, args.end());
 
+  if (std::find(CliCommands().begin(), CliCommands().end(), options.command) == CliCommands().end())
+    return UsageError("unknown command " + options.command);
   double seconds = 0;
+  TReportRequest report;
   if (options.command == "info") {
     if (!options.arguments.empty()) return UsageError("info takes no arguments");
   } else if (options.command == "send") {
@@ -246,17 +319,65 @@ int RunCli(const std::vector<std::string>& args) {
   } else if (options.command == "diff") {
     if (options.arguments.size() != 2 || options.arguments[0] != "--load") return UsageError("diff needs --load FILE");
   } else if (options.command == "history") {
-    const auto& a = options.arguments;
+    auto& a = options.arguments;
+    if (a.size() == 3 && a[0] == "--export" && a[2] == "--full") {
+      if (options.site.empty()) return UsageError("history --full is for a site's archive (--site NAME)");
+      options.full = true;
+      a.pop_back();
+    }
     if (!((a.size() == 2 && a[0] == "--export" && !a[1].empty()) || (a.size() == 1 && a[0] == "--erase")))
-      return UsageError("history takes --export FILE or --erase");
+      return UsageError("history takes --export FILE [--full] or --erase");
   } else if (options.command == "flash") {
     const auto& a = options.arguments;
     if (!(a.empty() || (a.size() == 1 && a[0] == "--force") || (a.size() == 2 && a[0] == "--hex")))
       return UsageError("flash takes --force or --hex FILE");
+  } else if (options.command == "report") {
+    std::string why;
+    if (!ParseReport(options.arguments, report, why)) return UsageError(why);
+}
+
+  } else if (options.command == "site") {
+    auto& a = options.arguments;
+    if (!a.empty() && a[0] == "restore") {
+      if (a.size() == 3 && a[2] == "--changed-only") {
+        options.changedOnly = true;
+        a.pop_back();
+      }
+      if (a.size() != 2 || !SnapshotNumber(a[1])) return UsageError("site restore needs a SNAPSHOT number");
+      if (options.site.empty()) return UsageError("site restore needs --site NAME");
+    } else {
+      if (!options.site.empty()) return UsageError("--site is for the commands that connect");
+      TSiteAddRequest connection;
+      connection.port = options.port;
+      connection.modem = options.modem;
+      connection.phone = options.phone;
+      if (options.masterGiven) connection.master = options.master;
+      return RunSiteBookCommand(a, connection);
+    }
   } else {
     return UsageError("unknown command " + options.command);
   }
-  if (options.changedOnly && options.command != "write") return UsageError("--changed-only is for write");
+  if (options.changedOnly && options.command != "write" && options.command != "site")
+    return UsageError("--changed-only is for write");
+  // The site's stored connection stands in for the connection options, and its master code
+  // from the keyring unless one is given.
+  std::unique_ptr<TSiteBook> book;
+  std::optional<TSite> site;
+  if (!options.site.empty()) {
+    if (!options.port.empty() || !options.modem.empty() || !options.phone.empty())
+      return UsageError("--site takes the place of --port, --modem and --phone");
+    book = OpenSiteBook();
+    if (!book) return kExitUsage;
+    site = FindSite(*book, options.site);
+    if (!site) return kExitUsage;
+    options.port = site->port;
+    options.modem = site->modem;
+    options.phone = site->phone;
+    if (!options.masterGiven && site->keepMaster) {
+      if (const auto kept = KeptMasterCode(site->name)) options.master = *kept;
+      else Say(W("Мастер-код объекта не найден в хранилище ключей рабочего стола; передайте его с --master."));
+    }
+  }
   if (options.master.empty() || options.master.size() > 4 ||
       options.master.find_first_not_of("0123456789") != std::string::npos)
     return UsageError("the master code is up to four digits");
@@ -275,6 +396,9 @@ int RunCli(const std::vector<std::string>& args) {
     if (auto failed = CheckLoadFile(options.arguments[1])) return *failed;
   if (options.command == "read")
     if (auto failed = CheckSaveFile(options.arguments[2])) return *failed;
+
+  // A report is made of a file alone: no panel, no port.
+  if (options.command == "report") return RunReport(report);
 
   std::FILE* log = nullptr;
   if (!options.logPath.empty()) {
@@ -313,6 +437,7 @@ int RunCli(const std::vector<std::string>& args) {
     request.page = options.arguments[0];
     request.file = options.arguments[2];
     request.changedOnly = options.changedOnly;
+    if (site) request.onAllComplete = [&](TShell& shell) { StoreSiteSnapshot(*book, *site, shell, request.write); };
     status = RunPages(connection, request);
   } else if (options.command == "diff") {
     status = RunDiff(connection, options.arguments[1]);
@@ -320,7 +445,13 @@ int RunCli(const std::vector<std::string>& args) {
     THistoryRequest request;
     request.erase = options.arguments[0] == "--erase";
     if (!request.erase) request.exportFile = options.arguments[1];
+    std::unique_ptr<TSiteArchive> archive;
+    if (site) archive = std::make_unique<TSiteArchive>(*book, site->id);
+    request.archive = archive.get();
+    request.full = options.full;
     status = RunHistory(connection, request);
+  } else if (options.command == "site") {
+    status = RunSiteRestore(*book, *site, options.arguments[1], connection, options.changedOnly);
   } else if (options.command == "flash") {
     TFlashRequest request;
     request.force = !options.arguments.empty() && options.arguments[0] == "--force";

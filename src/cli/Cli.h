@@ -9,4 +9,7 @@ namespace zorvan {
 
 int RunCli(const std::vector<std::string>& args);
 
+// The tool's commands, in the order its usage lists them.
+const std::vector<std::string>& CliCommands();
+
 }  // namespace zorvan

@@ -161,6 +161,13 @@ int RunFlash(const TCliConnection& connection, const TFlashRequest& request) {
       Say(W("Для панели с версией ") + versionBefore + W(" нет встроенной прошивки"));
       return kExitRefused;
     }
+    // Whether an update applies depends on the panel type: without it, "no update needed"
+    // could leave an old firmware that the panel's true type would have had updated.
+    if (!request.force && device.PanelTypeUnknown()) {
+      cli.Disconnect();
+      Say(W("Тип панели не прочитан (+typepan): неизвестно, нужна ли перепрошивка; ничего не отправлено"));
+      return kExitRefused;
+    }
     if (!request.force && !UpdateOffered(panel, image1.empty() ? "" : image1[0], image2.empty() ? "" : image2[0])) {
       // The panel is up to date: nothing went wrong.
       cli.Disconnect();

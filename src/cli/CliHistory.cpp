@@ -82,6 +82,8 @@ int RunHistory(const TCliConnection& connection, const THistoryRequest& request)
     std::lock_guard lock(state.mutex);
     state.exportPath = std::filesystem::absolute(request.exportFile).string();
     state.lastExport = {};
+    state.archive = request.archive;
+    state.archiveFull = request.full;
     // Long logs take minutes at the cable's rate: a progress line every 64 records.
     state.exportProgress = [](int done, int total) {
       if (total >= 64 && (done % 64 == 0 || done == total))
@@ -95,14 +97,16 @@ int RunHistory(const TCliConnection& connection, const THistoryRequest& request)
     std::lock_guard lock(state.mutex);
     result = state.lastExport;
     state.exportProgress = nullptr;
+    state.archive = nullptr;
   }
   std::string fallback;
   if (!result.written) fallback = result.error.empty() ? W("История не выгружена") : result.error;
   else if (result.records < result.total)
     fallback = W("Выгружено записей: ") + std::to_string(result.records) + W(" из ") + std::to_string(result.total);
   const int status = Outcome(cli, fallback);
+  if (request.archive) Say(W("Записей запрошено у панели: ") + std::to_string(result.asked));
   if (result.written)
-    Say(W("Записей выгружено: ") + std::to_string(result.records) + W(", файл ") + QuotedPath(request.exportFile));
+    Say(W("Записей выгружено: ") + std::to_string(result.exported) + W(", файл ") + QuotedPath(request.exportFile));
   cli.Disconnect();
   return status;
 }

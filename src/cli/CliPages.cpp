@@ -71,11 +71,19 @@ TWriteScope ScopeOf(const TShell& shell, const TIniFile& ini, std::vector<const 
       (inFiles ? leftOut : neverKept).push_back(entry->name);
       continue;
     }
+    bool any = false;
+    for (const auto& control : page.Controls())
+      if (page.StoredAs(*control) != TStored::None && page.FileHolds(ini, *control)) {
+        scope.fields.insert({page.Name(), control->Name()});
+        any = true;
+      }
+    // A section of nothing but unknown keys (junk, another program's) has nothing to send.
+    if (!any) {
+      Say(file + ": [" + page.Section() + W("] нет ни одного ключа этой страницы; она не записывается"));
+      continue;
+    }
     held.push_back(entry);
     scope.pages.insert(entry->id);
-    for (const auto& control : page.Controls())
-      if (page.StoredAs(*control) != TStored::None && page.FileHolds(ini, *control))
-        scope.fields.insert({page.Name(), control->Name()});
     const std::vector<std::string> missing = page.MissingKeys(ini);
     if (!missing.empty())
       Say(file + ": [" + page.Section() + W("] нет ключей ") + Joined(missing) +
@@ -207,6 +215,7 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
   TShell& shell = cli.Shell();
   const std::vector<const TPageEntry*> pages = RequestedPages(request, catalogue);
   TWriteScope scope;
+  std::optional<TIniFile> settings;
   // The SMS texts go to and come from an SMS file, not a settings file.
   TformSMS* sms = request.page == "all" ? nullptr : dynamic_cast<TformSMS*>(shell.FindPage(request.page));
   if (sms && request.write) {
@@ -225,8 +234,11 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
       return kExitUsage;
     }
     // Every value is checked before anything is sent; only the pages the file holds are written.
-    if (!shell.LoadSettings(ini, request.file)) return kExitUsage;
+    // The values are loaded once the panel is connected and the pages have adapted to it, as
+    // in the window: a list position in the file means the connected panel's list.
+    if (shell.RefuseUnloadable(ini, request.file)) return kExitUsage;
     if (!LimitToFile(shell, ini, pages, request)) return kExitUsage;
+    settings = std::move(ini);
     if (request.changedOnly) {
       // The read that comes first must not be limited to the file's keys.
       scope = *shell.Device().WriteScope();
@@ -236,19 +248,15 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
     return *failed;
   }
   if (auto failed = cli.Connect()) return *failed;
-  if (request.write && request.changedOnly) {
+  if (request.write && request.changedOnly)
     if (auto failed = ReadBeforeWrite(cli, request)) return *failed;
-    if (!sms) {
-      // The file's values again over what the read showed; they were checked above.
-      TIniFile ini;
-      std::string error;
-      if (!ini.LoadFromFile(request.file, &error) || !shell.LoadSettings(ini, request.file)) {
-        Say(error);
-        cli.Disconnect();
-        return kExitUsage;
-      }
-      shell.Device().SetWriteScope(scope);
+  if (settings) {
+    // Over what the panel's adaptation (and any read) showed; checked above.
+    if (!shell.LoadSettings(*settings, request.file)) {
+      cli.Disconnect();
+      return kExitUsage;
     }
+    if (request.changedOnly) shell.Device().SetWriteScope(scope);
   }
   // After the connection's own texts and any read, so that the file's are the ones sent.
   if (sms && request.write && !sms->LoadSmsFile(request.file)) return kExitUsage;
@@ -296,6 +304,7 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
     else shell.FindPage(request.page)->SaveToIni(ini);
     if (!SaveRead(request.file, ini)) return kExitUsage;
   }
+  if (complete && request.page == "all" && request.onAllComplete) request.onAllComplete(shell);
   return complete ? kExitOk : kExitRefused;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // zorvan-cli read and write: pages between the panel and a settings file, on the same
 // page models and main-window logic as the windowed program.
+#include <functional>
 #include <string>
 
 #include "cli/CliShell.h"
@@ -14,6 +15,9 @@ struct TPagesRequest {
   // Write only what changed: the pages are read first on the same connection and only the
   // values that differ from the panel's are sent.
   bool changedOnly = false;
+  // After a read all that read everything (and saved its file) or a write all that wrote
+  // everything: the connected site's snapshot.
+  std::function<void(TShell& shell)> onAllComplete{};
 };
 
 // Built page identifiers and "all".

@@ -2,6 +2,7 @@
 
 #include "base/Cp1251.h"
 #include "base/FileAccess.h"
+#include "base/ValueHelpers.h"
 
 namespace zorvan::firmware {
 namespace {
@@ -50,12 +51,8 @@ THexTable ReadHexText(std::string_view text) {
     return table;
   };
   while (start < text.size()) {
-    auto end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+    const std::string_view line = NextTextLine(text, start);
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     // Whatever follows the end record would be dropped without a word: refuse the file.
     if (ended) return fail(W("запись после записи конца файла"));
@@ -99,7 +96,11 @@ THexTable ReadHexText(std::string_view text) {
         ++current;
         table.rows.push_back(THexRow{Hex(static_cast<unsigned>(current), 4), {}});
       }
-      table.rows.back().cells[at & 0xF] = Hex(bytes[4 + i], 2);
+      std::string& cell = table.rows.back().cells[at & 0xF];
+      // Which of two records the file meant for a byte cannot be told.
+      if (!cell.empty())
+        return fail(W("байт по адресу ") + Hex((address + i) & 0xFFFF, 4) + W(" уже задан предыдущей записью"));
+      cell = Hex(bytes[4 + i], 2);
       ++table.dataBytes;
     }
   }

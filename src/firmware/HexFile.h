@@ -31,8 +31,8 @@ struct THexTable {
 // and blank lines get room, a device or a runaway file does not.
 inline constexpr std::size_t kMaxHexFileBytes = 1024 * 1024;
 
-// Reads the text of a HEX file (line ends CR LF or LF). It is complete only with its end
-// record and nothing but blank lines after it.
+// Reads the text of a HEX file (line ends CR LF, CR or LF). It is complete only with its end
+// record and nothing but blank lines after it, and with no byte given twice.
 THexTable ReadHexText(std::string_view text);
 // Reads a regular file of at most kMaxHexFileBytes; a file that cannot be read gives an
 // incomplete table with the reason.

@@ -139,7 +139,7 @@ TPanelFirmware TFirmwareUpdate::Panel() const {
 }
 
 bool TFirmwareUpdate::Offered() const {
-  if (!shell_.Connected() || image1_.empty() || image2_.empty()) return false;
+  if (!shell_.Connected() || image1_.empty() || image2_.empty() || shell_.Device().PanelTypeUnknown()) return false;
   return UpdateOffered(Panel(), image1_[0], image2_[0]);
 }
 
@@ -162,6 +162,11 @@ void TFirmwareUpdate::UpdateMenu() {
   // The connection may have ended while the question was open.
   if (!shell_.Connected()) {
     view_.ShowInfo(caption, W("Нет соединения с панелью!"));
+    return;
+  }
+  if (shell_.Device().PanelTypeUnknown()) {
+    view_.ShowInfo(caption, W("Тип панели не прочитан (+typepan): неизвестно, нужна ли перепрошивка. "
+                              "Подключитесь к панели заново."));
     return;
   }
   if (!Offered()) {

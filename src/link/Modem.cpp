@@ -288,12 +288,12 @@ bool TModem::SendCommand(const std::string& command, std::string& reply, bool ec
       if (!terminator.empty()) {
         // The echo is the command itself: a terminator word inside it ends nothing.
         const std::vector<std::string> wanted{Cp1251Upper(terminator)};
-        const std::string echo = Cp1251Upper(command);
+        const std::string upperCommand = Cp1251Upper(command);
         found = ReadFor(
             reply, timeoutMs,
             [&](const std::string& r) {
               const std::string upper = Cp1251Upper(r);
-              const std::size_t from = upper.rfind(echo, 0) == 0 ? echo.size() : 0;
+              const std::size_t from = upper.rfind(upperCommand, 0) == 0 ? upperCommand.size() : 0;
               return ReplyState(upper.substr(from), wanted);
             },
             TReadStop::OnStopRequest, kPollPeriodMs);

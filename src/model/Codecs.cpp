@@ -14,6 +14,11 @@ std::string Trimmed(std::string_view text) { return TrimBlanks(text); }
 
 }  // namespace
 
+bool SameValue(const TFieldState& a, const TFieldState& b) {
+  return a.text == b.text && a.checked == b.checked && a.itemIndex == b.itemIndex && a.items == b.items &&
+         a.itemChecks == b.itemChecks && a.rows == b.rows && a.lines == b.lines && a.thumbs == b.thumbs;
+}
+
 std::optional<std::string> TTextCodec::Decode(std::string_view reply) const { return Trimmed(reply); }
 std::optional<std::string> TTextCodec::Encode(const TFieldState& field) const { return field.text; }
 

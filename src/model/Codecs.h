@@ -24,7 +24,13 @@ struct TFieldState {
   std::vector<std::vector<std::string>> rows = {};  // list view rows, grid cells
   std::vector<std::string> lines = {};  // memo
   std::vector<int> thumbs = {};         // slider
+  // The field shows only what a read that failed left in it (its clearing, or a value from
+  // before the read); nobody has given it a value since. A write does not send it.
+  bool unread = false;
 };
+
+// The same value, whatever the field's looks (enabled, shown, unread).
+bool SameValue(const TFieldState& a, const TFieldState& b);
 
 class TCodec {
  public:

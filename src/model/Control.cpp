@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "base/Cp1251.h"
+#include "base/ValueHelpers.h"
 
 namespace zorvan {
 
@@ -351,6 +352,9 @@ TControl& TForm::DeclareOne(const TControlSpec& row, std::string name, std::init
   }
   if (row.state & csDisabled) c.SetEnabled(false);
   if (row.state & csHidden) c.SetVisible(false);
+  if (row.state & csSecret) c.SetSecret(true);
+  if (*row.title) c.SetTitle(Numbered(row.title, number));
+  if (number.size() > 0) c.SetNumber(*(number.end() - 1));
   if (row.position != 0) c.SetPosition(row.position);
   if (*row.status) pendingStatus_.emplace_back(&c, Numbered(row.status, number));
   if (*row.group) JoinRadioGroup(c, Numbered(row.group, number));
@@ -444,6 +448,17 @@ std::optional<std::string> AcceptValue(const TControl& control, std::string_view
     taken = *ruled;
   }
   return taken;
+}
+
+std::optional<std::string> AcceptFileValue(const TControl& control, std::string_view value, std::string* why) {
+  auto taken = AcceptValue(control, value, why);
+  if (!taken || *taken == value) return taken;
+  const std::string trimmed = TrimBlanks(value), held = TrimBlanks(*taken);
+  if (Cp1251Upper(trimmed) == Cp1251Upper(held)) return taken;
+  const auto number = ParseDecimal(trimmed), heldNumber = ParseDecimal(held);
+  if (number && heldNumber && *number == *heldNumber) return taken;
+  if (why) *why = W("поле приняло бы его как \"") + *taken + "\"";
+  return std::nullopt;
 }
 
 TForm* TFormRegistry::FindForm(std::string_view name) const {

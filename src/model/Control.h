@@ -136,6 +136,17 @@ class TControl {
   // The label that shows this parameter's state by its colour, and names it in messages.
   TControl* StatusLabel() const { return statusLabel_; }
   void SetStatusLabel(TControl* label) { statusLabel_ = label; }
+  // How a report names the field where the window says it by its place (a grid's row and
+  // column); empty where its label or caption says it. Check boxes of one title are one field
+  // whose value is the numbers of the checked ones (a partition mask).
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string_view title) { title_ = title; }
+  // The last number of an indexed control ("cbRazd13" is 3), 0 for a single one.
+  int Number() const { return number_; }
+  void SetNumber(int number) { number_ = number; }
+  // A code a report masks unless it is asked to show codes.
+  bool Secret() const { return secret_; }
+  void SetSecret(bool secret) { secret_ = secret; }
 
   // Memo lines.
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -230,6 +241,9 @@ class TControl {
   TNormaliser normaliser_ = nullptr;
   TValueRule valueRule_ = nullptr;
   TControl* statusLabel_ = nullptr;
+  std::string title_;
+  int number_ = 0;
+  bool secret_ = false;
   std::vector<std::string> lines_;
   std::vector<std::vector<std::string>> rows_;
   int selectedRow_ = -1;
@@ -250,9 +264,14 @@ class TControl {
 // only, the length limit, the normaliser and the control's value rule. The value as the
 // control would hold it, or nothing with the reason in `why` (cp1251).
 std::optional<std::string> AcceptValue(const TControl& control, std::string_view value, std::string* why = nullptr);
+// A value from a settings file: as AcceptValue, and refused when the control would hold another
+// value than the file says (a normaliser or rule that turns "abc" into a default). A change of
+// form only ("5" to "005", blanks, letter case) is taken.
+std::optional<std::string> AcceptFileValue(const TControl& control, std::string_view value, std::string* why = nullptr);
 
 // Initial state of a declared control.
-enum TControlState : unsigned { csNone = 0, csDisabled = 1, csHidden = 2 };
+// csSecret: a code that reports mask.
+enum TControlState : unsigned { csNone = 0, csDisabled = 1, csHidden = 2, csSecret = 4 };
 
 // One row of a form's control table. Texts are UTF-8 literals; in an indexed row "%d" in the
 // caption, the status label and the radio group takes the control's number.
@@ -270,6 +289,7 @@ struct TControlSpec {
   unsigned state = csNone;
   int position = 0;
   const char* group = "";    // radio buttons of one group name exclude each other
+  const char* title = "";    // the field's name in reports where its place in the window says it
 };
 
 // The controls of an indexed row ("etN" 1..5), numbered from 1 like their names.

@@ -200,7 +200,7 @@ std::optional<std::string> FileValue(const TIniFile& ini, const TPage& page, con
   const std::string s = page.Section();
   switch (stored) {
     case TStored::Text:
-      return AcceptValue(c, ini.ReadString(s, c.Name(), ""), why);
+      return AcceptFileValue(c, ini.ReadString(s, c.Name(), ""), why);
     case TStored::Flag: {
       const bool value = ini.ReadBool(s, c.Name(), false);
       if (value != ini.ReadBool(s, c.Name(), true)) break;
@@ -242,6 +242,11 @@ bool Sendable(const TPage& page, const TControl& c, const std::string& value) {
   return true;
 }
 
+bool Sent(const TPage& page, const TControl& c) {
+  return std::any_of(page.Params().begin(), page.Params().end(),
+                     [&](const TParam& param) { return param.field == &c && !param.write.empty(); });
+}
+
 }  // namespace
 
 void TPage::CheckFile(const TIniFile& ini, std::vector<TFileProblem>& problems) const {
@@ -252,6 +257,8 @@ void TPage::CheckFile(const TIniFile& ini, std::vector<TFileProblem>& problems) 
     std::string why;
     const auto value = FileValue(ini, *this, c, &why);
     if (value && !Sendable(*this, c, *value)) why = W("вне допустимого диапазона");
+    // No item chosen is what a page shows before it is read; the panel holds one of them.
+    if (value && *value == "-1" && StoredAs(c) == TStored::Index && Sent(*this, c)) why = W("не выбран ни один пункт");
     if (!value || !why.empty()) problems.push_back({c.Name(), ini.ReadString(Section(), c.Name(), ""), why});
   }
 }

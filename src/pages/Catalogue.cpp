@@ -67,6 +67,7 @@ const TCatalogue& PageCatalogue() {
       .clearOnReadAll = {P::History, P::SMS, P::Ways},
       .marksOnAll = {P::Common, P::Keys},
       .wireRules = WirePageRules,
+      .deriveRules = DeriveRules,
   };
   return catalogue;
 }

@@ -1,6 +1,7 @@
 #include "pages/Rules.h"
 
 #include "base/Cp1251.h"
+#include "base/ValueHelpers.h"
 #include "pages/acp/Acp.h"
 #include "pages/common/Common.h"
 #include "pages/history/History.h"
@@ -28,6 +29,15 @@ bool PlainSwitches(const TPageSet& pages) {
   const auto* loops = pages.Get<TformACP>();
   return loops && loops->PlainSwitches();
 }
+
+// While the rules are derived from what the pages hold, no rule unchecks a code's partition:
+// what was read or loaded stays as it was, and only the user's own changes take it away.
+bool derivingRules = false;
+
+struct TDerivingRules {
+  TDerivingRules() { derivingRules = true; }
+  ~TDerivingRules() { derivingRules = false; }
+};
 
 // Rules are best effort: a failure leaves the pages as far as the rule got.
 template <class Work>
@@ -66,9 +76,21 @@ void ShowPartitionFlags(TformRazd& razd, int p, bool inUse, bool plain, bool cle
   if (plain) razd.cbFire[p].SetEnabled(false);
 }
 
+// Fire marks follow the partitions the zones select now. Marks left from before (partitions
+// read before the zones) would take a marked zone's partner into that zone's partition.
+void ClearFireMarks(TformShleif& zones) {
+  Quietly([&] {
+    for (int k = 1; k <= kZoneCount; ++k) {
+      zones.imFire[k].SetVisible(false);
+      zones.cbNorm[k].SetEnabled(true);
+    }
+  });
+}
+
 void ApplyFirePartitionsOfZones(TPageSet& pages) {
   auto* zones = pages.Get<TformShleif>();
   if (!zones) return;
+  ClearFireMarks(*zones);
   for (int k = 1; k <= kZoneCount; ++k) {
     const int p = zones->PartitionOf(k);
     ApplyFirePartition(pages, p, Fire(pages, p));
@@ -93,10 +115,10 @@ void FireRule(TPageSet& pages, TformRazd& razd, int p) {
       razd.cbEmpty[p].SetChecked(false);
       razd.meIN[p].SetText("000");
     } else {
+      // Whether it is armed stays the panel's: a write sends what the panel reported.
       for (TControl* box : {&razd.cbQuick1[p], &razd.cbQuick2[p], &razd.cb24h[p], &razd.cbEmpty[p]})
         box->SetEnabled(true);
       razd.cbEmpty[p].SetChecked(false);
-      razd.etState[p].SetText(PartitionStateText(0));
     }
   });
   razd.fireRuleRunning = false;
@@ -118,7 +140,6 @@ void DayRule(TPageSet& pages, TformRazd& razd, int p) {
     } else if (!razd.fireRuleRunning) {
       razd.cbQuick1[p].SetEnabled(true);
       razd.cbQuick2[p].SetEnabled(true);
-      razd.etState[p].SetText(PartitionStateText(0));
       razd.cbFire[p].SetEnabled(!PlainSwitches(pages));
     }
   });
@@ -327,8 +348,9 @@ std::array<bool, 6> UpdatePartitionUsage(TPageSet& pages, bool clearUnused) {
         ShowPartitionFlags(*razd, p, inUse[static_cast<std::size_t>(p - 1)], plain, clearUnused);
     });
   }
-  // The keyboard's partition lists take the same set.
-  if (auto* keyboard = pages.Get<TformKeyboard>()) ApplyPartitionUsageToKeyboard(*keyboard, inUse);
+  // The keyboard's partition lists take the same set; what the panel reported stays checked
+  // unless the user's own choice took its partition away.
+  if (auto* keyboard = pages.Get<TformKeyboard>()) ApplyPartitionUsageToKeyboard(*keyboard, inUse, !clearUnused);
   return inUse;
 }
 
@@ -336,7 +358,8 @@ TCodePartitions UpdateCodePartitions(TPageSet& pages) {
   // Only the shown zones count for codes; 24-hour partitions have none either. The codes
   // page's boxes take these two sets.
   const TCodePartitions partitions{PartitionsInUse(pages, true), DayPartitions(pages)};
-  if (auto* codes = pages.Get<TformKeys>()) ApplyCodePartitions(*codes, partitions.inUse, partitions.day);
+  if (auto* codes = pages.Get<TformKeys>())
+    ApplyCodePartitions(*codes, partitions.inUse, partitions.day, derivingRules);
   return partitions;
 }
 
@@ -398,8 +421,13 @@ void WirePageRules(TPageSet& pages, const TPageContext& context) {
   if (auto* keys = pages.Get<TformTMKeys>()) {
     keys->partitionsInUse = [&pages] { return PartitionsInUse(pages, false); };
     keys->keyPartitions = [&pages] {
-      std::array<bool, 6> allowed = PartitionsInUse(pages, false);
-      const std::array<bool, 6> day = DayPartitions(pages);
+      // Zones and partitions that hold neither this panel's values nor the user's say nothing
+      // of which partitions a key may keep: the keys keep theirs.
+      const auto& known = pages.Context().valuesKnown;
+      std::array<bool, 6> allowed{true, true, true, true, true, true};
+      if (!known || known(TPageId::Shleif)) allowed = PartitionsInUse(pages, false);
+      std::array<bool, 6> day{};
+      if (!known || known(TPageId::Razd)) day = DayPartitions(pages);
       for (std::size_t p = 0; p < allowed.size(); ++p) allowed[p] = allowed[p] && !day[p];
       return allowed;
     };
@@ -416,22 +444,51 @@ void WirePageRules(TPageSet& pages, const TPageContext& context) {
   WireZoneRules(pages, context);
 }
 
-void ApplyPartitionUsageToKeyboard(TformKeyboard& keyboard, const std::array<bool, 6>& inUse) {
-  std::vector<int> partitions;
-  for (int n = 1; n <= 6; ++n)
-    if (inUse[static_cast<std::size_t>(n - 1)]) partitions.push_back(n);
-  for (TControl* list : {&keyboard.cbPerimetr, &keyboard.cbExit}) TformKeyboard::SetPartitionItems(*list, partitions);
+void ApplyPartitionUsageToKeyboard(TformKeyboard& keyboard, const std::array<bool, 6>& inUse, bool keepChecked) {
+  for (TControl* list : {&keyboard.cbPerimetr, &keyboard.cbExit}) {
+    std::array<bool, 6> listed = inUse;
+    for (int i = 0; keepChecked && i < static_cast<int>(list->Items().size()); ++i) {
+      const auto n = ParseDecimal(list->Items()[static_cast<std::size_t>(i)]);
+      if (list->ItemChecked(i) && n && *n >= 1 && *n <= 6) listed[static_cast<std::size_t>(*n - 1)] = true;
+    }
+    std::vector<int> partitions;
+    for (int n = 1; n <= 6; ++n)
+      if (listed[static_cast<std::size_t>(n - 1)]) partitions.push_back(n);
+    TformKeyboard::SetPartitionItems(*list, partitions);
+  }
 }
 
-void ApplyCodePartitions(TformKeys& codes, const std::array<bool, 6>& inUse, const std::array<bool, 6>& is24h) {
+void ApplyCodePartitions(TformKeys& codes, const std::array<bool, 6>& inUse, const std::array<bool, 6>& is24h,
+                         bool keepChecked) {
   for (int p = 1; p <= kPartitions; ++p) {
     const bool allowed = inUse[static_cast<std::size_t>(p - 1)] && !is24h[static_cast<std::size_t>(p - 1)];
     for (int c = 1; c <= kCodeSlots; ++c) {
       TControl& box = codes.cbRazd[c][p];
-      if (!allowed) box.SetChecked(false);
+      if (!allowed && !keepChecked) box.SetChecked(false);
       box.SetEnabled(allowed);
     }
   }
+}
+
+void DeriveRules(TPageSet& pages) {
+  const TDerivingRules deriving;
+  const bool plain = PlainSwitches(pages);
+  Quietly([&] {
+    if (auto* zones = pages.Get<TformShleif>()) zones->ShowZoneRows(plain ? 3 : kZoneCount);
+    // 24-hour and fire partitions are always armed, with both quick options and no exit delay.
+    if (auto* razd = pages.Get<TformRazd>())
+      for (int p = 1; p <= kPartitionCount; ++p) {
+        if (!razd->Fire(p) && !razd->Day(p)) continue;
+        razd->cbQuick1[p].SetChecked(true);
+        razd->cbQuick2[p].SetChecked(true);
+        razd->etState[p].SetText(PartitionStateText(1));
+        razd->meIN[p].SetText("000");
+      }
+  });
+  UpdatePartitionUsage(pages, false);
+  if (auto* zones = pages.Get<TformShleif>()) ClearFireMarks(*zones);
+  ApplyEveryFirePartition(pages);
+  UpdateCodePartitions(pages);
 }
 
 }  // namespace zorvan

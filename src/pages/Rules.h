@@ -14,11 +14,17 @@ class TformKeys;
 void WirePageRules(TPageSet& pages, const TPageContext& context);
 
 // The partitions in use ([n - 1]: some zone selects partition n) on the keyboard page: the
-// perimeter and exit lists hold exactly those, and keep the checks of the ones still there.
-void ApplyPartitionUsageToKeyboard(TformKeyboard& keyboard, const std::array<bool, 6>& inUse);
-// The codes' partition boxes: those of a partition not in use or 24-hour are cleared and
-// disabled; the others are enabled and keep their state.
-void ApplyCodePartitions(TformKeys& codes, const std::array<bool, 6>& inUse, const std::array<bool, 6>& is24h);
+// perimeter and exit lists hold exactly those, and keep the checks of the ones still there;
+// with keepChecked they also keep every checked partition.
+void ApplyPartitionUsageToKeyboard(TformKeyboard& keyboard, const std::array<bool, 6>& inUse,
+                                   bool keepChecked = false);
+// The codes' partition boxes: those of a partition not in use or 24-hour are disabled, and
+// cleared unless keepChecked; the others are enabled and keep their state.
+void ApplyCodePartitions(TformKeys& codes, const std::array<bool, 6>& inUse, const std::array<bool, 6>& is24h,
+                         bool keepChecked = false);
+// Every rule between the pages, in one order, as state derived from what they hold: after a
+// read, a load, defaults. It never unchecks what a page holds.
+void DeriveRules(TPageSet& pages);
 // Zones, partitions and loops. Partitions and zones are numbered from 1.
 // A fire partition takes both zones of every loop it touches; they become fire zones.
 void ApplyFirePartition(TPageSet& pages, int partition, bool fire);

@@ -38,7 +38,8 @@ const std::vector<TControlRef>& ControlMenus() {
 
 bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
-// Variant: the three characters after the first point; build: the last three characters.
+}  // namespace
+
 bool ParseVersionNumbers(const std::string& version, int& variant, int& build) {
   auto point = version.find('.');
   if (point == std::string::npos || version.size() < 3) return false;
@@ -56,17 +57,22 @@ bool VersionAccepted(const std::string& version) {
   return false;
 }
 
+namespace {
+
 // Removes the first occurrence of part, if any.
 void EraseFirst(std::string& text, std::string_view part) {
   auto pos = text.find(part);
   if (pos != std::string::npos) text.erase(pos, part.size());
 }
 
-// A panel type: two digits first, printable characters after them.
+}  // namespace
+
 bool PanelTypeReadable(const std::string& typepan) {
   return typepan.size() >= 2 && typepan.find_first_not_of("0123456789") >= 2 &&
          std::all_of(typepan.begin(), typepan.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
+
+namespace {
 
 struct TVersionError : std::exception {
   const char* what() const noexcept override { return "version check failed"; }
@@ -136,6 +142,7 @@ TExchange TDevZorvan::Exchange(const std::string& command, const TQuery& style) 
     }
     std::string reply;
     int code = 0;
+    result.sent = true;
     const bool unanswered = worker_->SendCommand(command, reply, true, false, style.requireOk, style.terminator,
                                                  style.timeoutMs, style.attempts);
     result.raw = reply;
@@ -193,7 +200,15 @@ void TDevZorvan::RunPageOperation(TPageId page, bool write) {
   const TPageKind* kind = Kind(page);
   if (!kind) return;
   const TPageOperation operation = write ? kind->write : kind->read;
-  if (operation) operation(*this, pages_->Page(page));
+  if (!operation) return;
+  const int failuresBefore = failureCount_;
+  operation(*this, pages_->Page(page));
+  // Once the read's posts are applied the window knows what the panel holds, and the rules
+  // between pages follow from it before the next page is read.
+  if (!write && ui_) {
+    const bool whole = failureCount_ == failuresBefore && !Aborted();
+    ui_->RunOnUiThread([this, page, whole] { ui_->PageRead(page, whole); });
+  }
 }
 
 void TDevZorvan::RunPage(TPageId page, bool write) {
@@ -487,9 +502,11 @@ void TDevZorvan::ConnectSequence() {
       build_ = build;
       typepanA_ = 0;
       typepanB_ = 0;
+      panelTypeUnknown_ = false;
       out_.PostStatus("AT45DB161D", 3);
       if ((variant_ == 0 && build_ >= 14) || variant_ > 0) {
         const TExchange answer = Exchange("+typepan", TQuery::Query("OK\r", 4500, 3));
+        panelTypeUnknown_ = !answer.Ok() || !PanelTypeReadable(answer.value);
         if (const std::string& typepan = answer.value; answer.Ok()) {
           // Flags taken from a garbled reply would change the update offer: it sets none.
           if (!PanelTypeReadable(typepan)) out_.PostLog(W(" # Непонятный ответ на +typepan: ") + typepan, true, true);

@@ -31,13 +31,23 @@ enum class TOutcome {
   LineLost,    // the line check failed or the connection is ending
   Unreadable,  // an answer its codec cannot read
   Invalid,     // the field holds nothing that can be sent
+  Unread,      // not sent: the field holds only what a failed read left in it
   Cancelled,   // the user cancelled the operation
 };
+
+// The panel's version reply: variant from the three characters after the first point, build
+// from the last three; false (and both left as they were) when they are no numbers.
+bool ParseVersionNumbers(const std::string& version, int& variant, int& build);
+// A version reply of a panel family this program serves.
+bool VersionAccepted(const std::string& version);
+// A panel-type reply: two digits first, printable characters after them.
+bool PanelTypeReadable(const std::string& typepan);
 
 struct TExchange {
   TOutcome outcome = TOutcome::Silent;
   std::string value;  // the cleaned reply when done
   std::string raw;    // what arrived
+  bool sent = false;  // the command went out on the line at least once
   bool Ok() const { return outcome == TOutcome::Done; }
 };
 
@@ -120,6 +130,10 @@ class TDevZorvan : public TDevice {
   void RememberPanelValue(const std::string& writeCommand, const std::string& value);
   void ForgetPanelValue(const std::string& writeCommand) { panelValues_.erase(writeCommand); }
   bool PanelHolds(const std::string& writeCommand, const std::string& value) const;
+  // Parameters recorded as failed by page operations (worker): a page operation compares the
+  // count before and after to know whether it went through whole.
+  void NoteFailure() { ++failureCount_; }
+  int FailureCount() const { return failureCount_; }
   // A page write or write-all runs (worker).
   bool Writing() const { return writing_; }
   // Writes left out because the panel held their values, in the running write or write-all.
@@ -157,6 +171,9 @@ class TDevZorvan : public TDevice {
   TPanelIdentity Identity() const { return {family_, variant_, build_}; }
   int TypepanA() const { return typepanA_; }
   int TypepanB() const { return typepanB_; }
+  // The panel-type query was made and got no reply of its form (silence, an empty or garbled
+  // answer): the flags are clear, but not because the panel said so.
+  bool PanelTypeUnknown() const { return panelTypeUnknown_; }
   const std::string& VersionText() const { return versionText_; }
   int KeepAliveInterval() const { return idle_.KeepAliveSeconds(); }
   TFirmwareResume& FirmwareResume() { return resume_; }
@@ -194,6 +211,7 @@ class TDevZorvan : public TDevice {
   int variant_ = -1;
   int typepanA_ = 0;
   int typepanB_ = 0;
+  bool panelTypeUnknown_ = false;
   int family_ = 9;
   std::string versionText_;
   TIdleSchedule idle_;
@@ -204,6 +222,7 @@ class TDevZorvan : public TDevice {
   std::atomic<bool> changedOnly_{false};
   std::map<std::string, std::string> panelValues_;
   int skippedWrites_ = 0;
+  int failureCount_ = 0;
   bool writing_ = false;
   bool terminalAnswered_ = false;
   std::string terminalReply_;

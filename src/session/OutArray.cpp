@@ -82,8 +82,9 @@ void TOutArray::PostGridCell(const TControlRef& grid, const std::string& text, i
   Post(std::make_unique<TOutStringGrid>(grid, row, column, text));
 }
 
-void TOutArray::PostFailure(const TControlRef& status, const std::string& command, const std::string& reason) {
-  Post(std::make_unique<TParamOut>(status, command, reason, true));
+void TOutArray::PostFailure(const TControlRef& status, const std::string& command, const std::string& reason,
+                            bool maybeReceived) {
+  Post(std::make_unique<TParamOut>(status, command, reason, true, maybeReceived));
 }
 
 void TOutArray::PostWritten(const TControlRef& status, const std::string& command) {

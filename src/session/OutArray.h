@@ -38,7 +38,9 @@ class TOutArray {
   void PostStatus(const std::string& text, int panel);
   void PostGridCell(const TControlRef& grid, const std::string& text, int column, int row);
   void PostAllDone(bool write, int skipped = 0);
-  void PostFailure(const TControlRef& status, const std::string& command, const std::string& reason);
+  // maybeReceived: a write that went out before the line was lost, unanswered.
+  void PostFailure(const TControlRef& status, const std::string& command, const std::string& reason,
+                   bool maybeReceived = false);
   void PostWritten(const TControlRef& status, const std::string& command);
   // Output that the page applies itself (state that is no control, or a whole list).
   void PostToPage(const std::string& page, std::string topic, std::vector<std::string> texts = {},

@@ -108,16 +108,20 @@ class TOutStringGrid : public TOutElement {
 // a write cut short can say what had reached the panel.
 class TParamOut : public TOutElement {
  public:
-  TParamOut(TControlRef theStatus, std::string theCommand, std::string theReason, bool theFailed)
+  TParamOut(TControlRef theStatus, std::string theCommand, std::string theReason, bool theFailed,
+            bool theMaybeReceived = false)
       : TOutElement(kOutParam),
         status(std::move(theStatus)),
         command(std::move(theCommand)),
         reason(std::move(theReason)),
-        failed(theFailed) {}
+        failed(theFailed),
+        maybeReceived(theMaybeReceived) {}
   TControlRef status;     // the parameter's status label: its page, and its caption names it
   std::string command;    // the command as sent, without its value
   std::string reason;     // what went wrong, for the user
   bool failed;            // false: the parameter was written
+  // A write that went out and whose answer the lost line took with it: the panel may hold it.
+  bool maybeReceived;
 };
 
 // Read-all or write-all went through every page.

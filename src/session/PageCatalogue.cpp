@@ -37,15 +37,16 @@ TPageSet::TPageSet(const TCatalogue& catalogue, TPageContext context)
     pages_.back()->ResolveStatusLabels();
     states_.emplace_back();
   }
-  ResetWorkerStates();
+  for (const TPageEntry& entry : catalogue.pages)
+    if (entry.kind && entry.kind->createState) states_.at(static_cast<std::size_t>(entry.id)) = entry.kind->createState();
   // Every page exists now: the rules between them can be wired.
   if (catalogue.wireRules) catalogue.wireRules(*this, context_);
 }
 
 void TPageSet::ResetWorkerStates() {
   for (const TPageEntry& entry : catalogue_.pages) {
-    auto& state = states_.at(static_cast<std::size_t>(entry.id));
-    state = entry.kind && entry.kind->createState ? entry.kind->createState() : nullptr;
+    if (!entry.kind || !entry.kind->createState || entry.kind->stateLastsTheRun) continue;
+    states_.at(static_cast<std::size_t>(entry.id)) = entry.kind->createState();
   }
 }
 

@@ -58,6 +58,8 @@ struct TPageKind {
   // Runs once a connection's version check has passed.
   TPageOperation connected = nullptr;
   std::unique_ptr<TPageState> (*createState)() = nullptr;
+  // The state lasts the whole run (the history's records and window): a new connection keeps it.
+  bool stateLastsTheRun = false;
 };
 
 // A page kind's factory for its page class.
@@ -72,19 +74,23 @@ const TPageClass& PageOf(const TPage& page) {
   return static_cast<const TPageClass&>(page);
 }
 
+// Every page of the program, in the order of the family-9 page tree.
+enum class TPageId : int {
+  Common, ATests, GPRS, Ways, ACP, Shleif, Razd, Keyboard, Keys, TMKeys, Outs, EnNumber, SMS, History
+};
+inline constexpr int kPageCount = 14;
+
 // What pages and their rules may use from the program while they are built and afterwards.
 struct TPageContext {
   const TMsgFile* messages = nullptr;    // the event texts, loaded before the pages are built
   const TPanelIdentity* panel = nullptr;  // the connected panel's identity (the last one)
   // The connection ends and is opened again (after the panel restarts).
   std::function<void()> reconnect;
+  // Whether a page's fields hold the connected panel's values or the user's: read whole on
+  // this connection, or loaded or defaulted since it began. Null: always.
+  std::function<bool(TPageId page)> valuesKnown;
 };
 
-// Every page of the program, in the order of the family-9 page tree.
-enum class TPageId : int {
-  Common, ATests, GPRS, Ways, ACP, Shleif, Razd, Keyboard, Keys, TMKeys, Outs, EnNumber, SMS, History
-};
-inline constexpr int kPageCount = 14;
 
 // A page operation that runs another page's too; single-only steps are left out of read-all
 // and write-all.
@@ -117,6 +123,9 @@ struct TCatalogue {
   std::vector<TPageId> marksOnAll;      // pages whose marks are reset before read-all/write-all
   // The rules between pages, wired once every page exists.
   void (*wireRules)(TPageSet& pages, const TPageContext& context) = nullptr;
+  // The rules between pages as state derived from what the pages hold: run after every read,
+  // load and defaults, shown page or not, so that the window and the tool reach the same values.
+  void (*deriveRules)(TPageSet& pages) = nullptr;
 
   const TPageEntry& Entry(TPageId id) const { return pages.at(static_cast<std::size_t>(id)); }
   const TPageEntry* Find(std::string_view name) const;
@@ -153,7 +162,7 @@ class TPageSet {
 
   // A page kind's worker state; null for a kind without one.
   TPageState* WorkerState(TPageId id) const { return states_.at(static_cast<std::size_t>(id)).get(); }
-  // Fresh states for a new connection; only while no worker runs.
+  // Fresh states for a new connection, but for those that last the run; only while no worker runs.
   void ResetWorkerStates();
 
  private:

@@ -40,6 +40,8 @@ std::string OutcomeText(TOutcome outcome) {
     case TOutcome::Unreadable: return W("ответ панели не распознан");
     case TOutcome::Invalid: return W("недопустимое значение");
     case TOutcome::Cancelled: return W("операция отменена");
+    case TOutcome::Unread:
+      return W("не отправлено: чтение с панели не удалось, а другого значения не введено и не загружено");
   }
   return {};
 }
@@ -74,12 +76,19 @@ const TPageValues& TPageRun::Values() {
   return values_;
 }
 
+bool TPageRun::LeftAsUnread(const TControl& field) {
+  // A write that fills a default into what a failed read left would make it look given.
+  return device_.Writing() && haveValues_ && values_[field].unread;
+}
+
 void TPageRun::Show(const TControl& field, const std::string& text) {
+  if (LeftAsUnread(field)) return;
   device_.Out().PostText(field, text);
   if (haveValues_) values_.SetText(field, text);
 }
 
 void TPageRun::ShowChecked(const TControl& field, bool checked) {
+  if (LeftAsUnread(field)) return;
   device_.Out().PostChecked(field, checked);
   if (haveValues_) values_.SetChecked(field, checked);
 }
@@ -95,6 +104,7 @@ TExchange TPageRun::Exchange(const std::string& command, const TQuery& style) {
     if (result.Ok()) device_.RememberPanelValue(write->first, write->second);
     else device_.ForgetPanelValue(write->first);
   }
+  if (write && result.outcome == TOutcome::LineLost && result.sent) unanswered_ = CommandName(command);
   return result;
 }
 
@@ -128,7 +138,10 @@ void TPageRun::Failed(const TControl& status, const std::string& command, TOutco
   device_.NoteSilence(why == TOutcome::Silent);
   if (colour) device_.Out().PostColor(status, clRed);
   ++failures_;
-  device_.Out().PostFailure(status, CommandName(command), OutcomeText(why));
+  device_.NoteFailure();
+  const bool maybeReceived = why == TOutcome::LineLost && !unanswered_.empty() && unanswered_ == CommandName(command);
+  if (maybeReceived) unanswered_.clear();
+  device_.Out().PostFailure(status, CommandName(command), OutcomeText(why), maybeReceived);
 }
 
 void TPageRun::BrokenBy(const std::exception& error) {
@@ -136,6 +149,7 @@ void TPageRun::BrokenBy(const std::exception& error) {
   // A failure already recorded says the operation did not succeed; an error alone would not.
   if (failures_ > 0) return;
   ++failures_;
+  device_.NoteFailure();
   const std::string why = dynamic_cast<const TNotRun*>(&error)
                               ? W("операция не завершена: окно не ответило")
                               : W("операция прервана ошибкой: ") + error.what();
@@ -217,13 +231,24 @@ bool TPageRun::Holds(std::initializer_list<const TControl*> fields, const std::s
 }
 
 bool TPageRun::Holds(const std::vector<const TControl*>& fields, const std::string& command) {
-  const TWriteScope* scope = device_.WriteScope();
-  if (!scope) return true;
-  std::string missing;
+  if (const TWriteScope* scope = device_.WriteScope()) {
+    std::string missing;
+    for (const TControl* field : fields)
+      if (!scope->Holds(*field)) missing += (missing.empty() ? "" : ", ") + field->Name();
+    if (!missing.empty()) {
+      device_.Out().PostLog(W(" # Не отправлено ") + CommandName(command) + W(": в файле нет ") + missing, true, true);
+      return false;
+    }
+  }
+  // What a failed read left in a field is no value of the panel's nor the user's: sending it
+  // could erase what the panel holds.
+  std::string unread;
   for (const TControl* field : fields)
-    if (!scope->Holds(*field)) missing += (missing.empty() ? "" : ", ") + field->Name();
-  if (missing.empty()) return true;
-  device_.Out().PostLog(W(" # Не отправлено ") + CommandName(command) + W(": в файле нет ") + missing, true, true);
+    if (Values()[*field].unread) unread += (unread.empty() ? "" : ", ") + field->Name();
+  if (unread.empty() || fields.size() == 0) return true;
+  device_.Out().PostLog(W(" # Не отправлено ") + CommandName(command) + W(": не прочитано с панели: ") + unread, true,
+                        true);
+  Failed(StatusOf(*fields.front()), command, TOutcome::Unread);
   return false;
 }
 

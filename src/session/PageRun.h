@@ -84,7 +84,9 @@ class TPageRun {
   }
 
   // A write from a settings file sends a command only when the file holds every field it
-  // carries; otherwise the log names what the file lacks and the panel keeps its value.
+  // carries; otherwise the log names what the file lacks and the panel keeps its value. No
+  // write sends a command that carries a field a failed read left unread: that one is
+  // recorded as failed, so the summary and the tool's exit status name it.
   bool Holds(std::initializer_list<const TControl*> fields, const std::string& command);
   bool Holds(const std::vector<const TControl*>& fields, const std::string& command);
   // Whether the connected panel has the parameter.
@@ -98,6 +100,8 @@ class TPageRun {
   void BrokenBy(const std::exception& error);
 
  private:
+  bool LeftAsUnread(const TControl& field);
+
   TDevZorvan& device_;
   const TPage& page_;
   TPageId pageId_;
@@ -106,6 +110,8 @@ class TPageRun {
   bool haveValues_ = false;
   int failures_ = 0;
   bool broken_ = false;
+  // The write command that went out and got no answer because the line was lost.
+  std::string unanswered_;
 };
 
 // The user's words for an outcome that is not a success.

@@ -13,6 +13,7 @@
 namespace zorvan {
 
 class TPageSet;
+enum class TPageId : int;
 
 // What the version check found out about the panel.
 struct TPanelInfo {
@@ -88,6 +89,10 @@ class TUiBridge {
   // Runs on the UI thread (the device calls it through RunOnUiThread) after the version
   // check: program-wide copies, page tree, pages, enabled commands.
   virtual void AdaptUiToPanel(const TPanelInfo& panel) = 0;
+
+  // Runs on the UI thread (the device calls it through RunOnUiThread) when a page's read
+  // operation has ended, after its posts were applied; whole: nothing of it failed.
+  virtual void PageRead(TPageId /*page*/, bool /*whole*/) {}
 };
 
 // Control names the session posts to and reads from.

@@ -311,6 +311,7 @@ void TVirtualPanel::HandleLine(const std::string& line) {
       case TFaultKind::Noise: break;  // the answer follows below, after the noise
       case TFaultKind::NoCarrier: Send("\r\nNO CARRIER\r\n"); return;
       case TFaultKind::CloseLine: CloseLineNow(); return;
+      case TFaultKind::LostBeforeAnswer: break;  // carried out below, then the line goes
     }
   }
   if (auto loader = bootLoader_->Handle(line)) {
@@ -347,6 +348,10 @@ void TVirtualPanel::HandleLine(const std::string& line) {
   }
   if (answer.kind == TAnswer::Kind::Silent) return;
   Send(echo);
+  if (fault && fault->kind == TFaultKind::LostBeforeAnswer) {
+    CloseLineNow();
+    return;
+  }
   // Four bytes a noisy line might bring, none of them a line end.
   if (fault && fault->kind == TFaultKind::Noise) Send(std::string("\xb5\xfc\x87#", 4));
   if (options_.thinkMs > 0) SleepUntilReal(std::max(lineFreeAtMs_, RealNowMs()) + options_.thinkMs);

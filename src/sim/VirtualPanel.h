@@ -54,6 +54,9 @@ enum class TFaultKind {
   Noise,      // echo, bytes that mean nothing, then the answer as it would be
   NoCarrier,  // "NO CARRIER" instead of the answer
   CloseLine,  // the line goes away (the panel end of the pty is closed)
+  // The command is carried out, then the line goes away before its answer: what a hang-up
+  // does to an answer it flushes from the line.
+  LostBeforeAnswer,
 };
 
 struct TFault {

@@ -19,12 +19,12 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 void OnSignal(int) { stopRequested = 1; }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: zorvan-vpanel [--version TEXT] [--typepan TEXT] [--master CODE] [--rate BYTES|--unlimited]\n"
+int Usage(std::FILE* to = stderr, int status = 2) {
+  std::fprintf(to,
+               "usage: zorvan-vpanel [--help] [--version [TEXT]] [--typepan TEXT] [--master CODE] [--rate BYTES|--unlimited]\n"
                "                     [--gsm-level SIM1[,SIM2]] (0..31, \"+AQ\" of the active SIM)\n"
                "                     [--think MS] (time between the echo and the answer, 0..1000 ms)\n"
-               "                     [--fault silent|err|ign|garbage|noise|nocarrier|close[:COMMAND[:COUNT]]]...\n"
+               "                     [--fault silent|err|ign|garbage|noise|nocarrier|close|lost-before-answer[:COMMAND[:COUNT]]]...\n"
                "                     [--modem [--registration home|roaming|never] [--busy] [--carrier-loss N]]\n"
                "                     [--loader-refuse BLOCK] [--loader-drop N] [--loader-erase-err]\n"
                "                     [--loader-drop-finish] [--loops V1,V2,V3[,DRIFT]]\n"
@@ -32,6 +32,8 @@ int Usage() {
                "Faults: garbage answers the echo with bytes that mean nothing and no OK; noise puts\n"
                "four such bytes between the echo and the real answer.\n"
                "Prints the device path of the panel's line and serves it until SIGINT or SIGTERM.\n"
+               "--version TEXT is the firmware version the panel reports; --version alone prints the\n"
+               "program's version.\n"
                "The default rate is that of the programming cable (19200 bit/s, 8N2: 1745 bytes/s).\n"
                "--modem puts a virtual GSM modem in front of the panel: AT commands until a dial,\n"
                "then the data call carries the panel's lines; --busy answers the dial with BUSY;\n"
@@ -46,7 +48,7 @@ int Usage() {
                "from the log pointer START on (decimal or 0x hexadecimal, default 0; the pointer wraps at\n"
                "65536), of which the newest RECORDS (1..65535, default 1024) are kept.\n"
                "--reader-key puts a Touch Memory key (16 hexadecimal digits) on the reader (\"+h\").\n");
-  return 2;
+  return status;
 }
 
 bool ParseFault(const std::string& text, zorvan::sim::TFault& fault) {
@@ -60,6 +62,7 @@ bool ParseFault(const std::string& text, zorvan::sim::TFault& fault) {
   else if (kind == "noise") fault.kind = TFaultKind::Noise;
   else if (kind == "nocarrier") fault.kind = TFaultKind::NoCarrier;
   else if (kind == "close") fault.kind = TFaultKind::CloseLine;
+  else if (kind == "lost-before-answer") fault.kind = TFaultKind::LostBeforeAnswer;
   else return false;
   auto colon = rest.find(':');
   fault.command = rest.substr(0, colon);
@@ -97,6 +100,11 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* v = nullptr;
+    if (arg == "--help" || arg == "-h") return Usage(stdout, 0);
+    if (arg == "--version" && i + 1 == argc) {
+      std::puts("zorvan-vpanel " ZORVAN_VERSION);
+      return 0;
+    }
     if (arg == "--unlimited") options.lineRate = 0;
     else if (arg == "--modem") modem.enabled = true;
     else if (arg == "--busy") modem.busy = modemOption = true;

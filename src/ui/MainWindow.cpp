@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -19,12 +21,16 @@
 #include <QVBoxLayout>
 
 #include "base/Cp1251.h"
+#include "base/FileAccess.h"
+#include "ui/GuideWindow.h"
 #include "ui/PageViews.h"
+#include "ui/ReportPrint.h"
 #include "ui/PortList.h"
 #include "link/Modem.h"
 #include "sim/VirtualPanel.h"
 #include "ui/Binder.h"
 #include "ui/CompareWindow.h"
+#include "ui/SitesWindow.h"
 #include "ui/UpdateDialogs.h"
 #include "ui_ConnectDialog.h"
 #include "ui_MainWindow.h"
@@ -109,6 +115,7 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent, const std::st
   shell_.Start();
   firmware_ = std::make_unique<TFirmwareWindows>(shell_, *this);
   compare_ = std::make_unique<TCompareWindow>(shell_, *this, *this);
+  sites_ = std::make_unique<TSitesWindow>(shell_, *this, *this);
   LoadPlacement();
   connect(&timer_, &QTimer::timeout, this, [this] {
     timer_.stop();
@@ -144,7 +151,8 @@ void MainWindow::BuildCommands() {
       action->setObjectName(c.menu);
       if (*c.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
       // An option rather than a command: it shows whether it is on.
-      if (std::string(c.menu) == "mnuChangedOnly") action->setCheckable(true);
+      if (std::string(c.menu) == "mnuChangedOnly" || std::string(c.menu) == "mnuReportCodes")
+        action->setCheckable(true);
       actions[c.menu] = action;
     }
   }
@@ -325,6 +333,42 @@ void MainWindow::ShowAbout() {
                 QApplication::applicationVersion());
   about.setInformativeText("<a href=\"https://zorvan.example\">zorvan.example</a>");
   about.exec();
+}
+
+void MainWindow::ShowGuide(const std::string& anchor) {
+  if (!guide_) guide_ = new TGuideWindow(this);
+  guide_->ShowAt(QString::fromStdString(anchor));
+}
+
+void MainWindow::ShowReport(const std::string& html, bool pdf) {
+  if (!pdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    printer.setDocName(QString::fromUtf8("Отчёт о настройках"));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QString::fromUtf8("Отчёт о настройках"));
+    preview.resize(900, 800);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+            [&html](QPrinter* target) { PrintReport(html, *target); });
+    int result = 0;
+    ExecTracked(preview, result);
+    return;
+  }
+  QFileDialog dialog(this, QString::fromUtf8("Отчёт о настройках в PDF"),
+                     QString::fromStdString(shell_.Folder()) + QString::fromUtf8("Отчёт.pdf"),
+                     QString::fromUtf8("Документ PDF (*.pdf)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("pdf");
+  int result = 0;
+  if (!ExecTracked(dialog, result) || result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string path = dialog.selectedFiles().first().toStdString();
+  const QByteArray pdf = ReportPdf(html);
+  std::string error;
+  // Codes may be in it: a new file is its owner's alone, as a settings file is.
+  if (pdf.isEmpty()) error = W("не удалось составить документ");
+  else ReplaceFile(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), error);
+  if (!error.empty()) ShowError("Error", W("Отчёт ") + QuotedPath(path) + W(" не записан: ") + error);
 }
 
 void MainWindow::ShowTerminal() {

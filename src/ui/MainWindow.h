@@ -19,6 +19,8 @@ class TerminalForm;
 namespace zorvan {
 class TFirmwareWindows;
 class TCompareWindow;
+class TGuideWindow;
+class TSitesWindow;
 namespace sim {
 class TVirtualPanel;
 }
@@ -45,6 +47,9 @@ class MainWindow : private TShellOwner, public QMainWindow, public TShellView {
   QDialog* TerminalView() { return terminalView_.get(); }
   TFirmwareWindows& Firmware() { return *firmware_; }
   TCompareWindow& Compare() { return *compare_; }
+  // The guide's window, created when it is first asked for (null before).
+  TGuideWindow* Guide() { return guide_; }
+  TSitesWindow& Sites() { return *sites_; }
 
   // The port list entry of the built-in virtual panel.
   static QString VirtualPanelPort();
@@ -58,6 +63,8 @@ class MainWindow : private TShellOwner, public QMainWindow, public TShellView {
   std::string AskSaveLogPath() override;
   void ShowPage(const std::string& page) override;
   void ShowAbout() override;
+  void ShowGuide(const std::string& anchor) override;
+  void ShowReport(const std::string& html, bool pdf) override;
   void ShowTerminal() override;
   void CloseMainWindow() override;
   TAnswer Ask(const TQuestion& question) override;
@@ -94,6 +101,9 @@ class MainWindow : private TShellOwner, public QMainWindow, public TShellView {
   std::unique_ptr<sim::TVirtualPanel> virtualPanel_;
   std::unique_ptr<TFirmwareWindows> firmware_;
   std::unique_ptr<TCompareWindow> compare_;
+  TGuideWindow* guide_ = nullptr;  // a child of the window
+  // After the firmware windows: it chains the connection hook they set.
+  std::unique_ptr<TSitesWindow> sites_;
   bool virtualPanelModem_ = false;
   QTimer timer_;
   bool closed_ = false;

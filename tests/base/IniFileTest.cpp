@@ -121,6 +121,12 @@ TEST_F(IniFileTest, RefusesWhatIsNotASettingsFileWithAReason) {
       {"UTF-16 without a mark", std::string("[\0C\0]\0\r\0\n\0", 10), W("нулевые байты")},
       {"a saved log", "\r\n" + std::string(81, '=') + "\r\n01.02.2024 10:00:00 -> com: +v\r\n[x]\r\n",
        W("в строке 2 перед первым разделом")},
+      // The keys under a header cut short would join the section above it.
+      {"a header without its bracket", "[formCommon]\r\netO=0001\r\n[formOuts\r\netO=0002\r\n",
+       W("в строке 3 заголовок раздела без закрывающей скобки")},
+      {"a section twice", "[formCommon]\retO=0001\r[A]\rk=1\r[FORMCOMMON]\retO=0002\r",
+       W("в строке 5 раздел [FORMCOMMON] повторён")},
+      {"a key twice", "[formCommon]\netO=0001\nEto=0002\n", W("в строке 3 ключ Eto раздела [formCommon] повторён")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,11 +140,24 @@ TEST_F(IniFileTest, RefusesWhatIsNotASettingsFileWithAReason) {
     EXPECT_NE(error.find(path.string()), std::string::npos);
     EXPECT_TRUE(ini.Sections().empty());
   }
-  // Comments and blank lines in front of the first section are a settings file.
-  std::ofstream(dir / "ok.ini", std::ios::binary) << "; saved\r\n\r\n  [Connect]\r\nMasterKey=0007\r\n";
+  // Comments and blank lines in front of the first section are a settings file; the same key
+  // in two sections is no repeat.
+  std::ofstream(dir / "ok.ini", std::ios::binary) << "; saved\r\n\r\n  [Connect]\r\nMasterKey=0007\r\n[B]\r\nMasterKey=1\r\n";
   TIniFile ini;
   EXPECT_TRUE(ini.LoadFromFile((dir / "ok.ini").string()));
   EXPECT_EQ(ini.ReadString("Connect", "MasterKey", ""), "0007");
+}
+
+// A file saved with Mac (CR) or Unix (LF) line ends holds the same settings as with CR LF.
+TEST(IniFileParse, EveryLineEndReadsAlike) {
+  const std::string crlf = "; c\r\n[formCommon]\r\netO=0001\r\n\r\n[formOuts]\r\nrbOut1On=1\r\n";
+  for (const char* end : {"\r", "\n"}) {
+    std::string other = crlf;
+    for (std::size_t at = other.find("\r\n"); at != std::string::npos; at = other.find("\r\n", at + 1))
+      other.replace(at, 2, end);
+    EXPECT_EQ(TIniFile::FormProblem(other), "");
+    EXPECT_EQ(TIniFile::FromBytes(other).ToBytes(), TIniFile::FromBytes(crlf).ToBytes()) << (*end == '\r' ? "CR" : "LF");
+  }
 }
 
 TEST_F(IniFileTest, ReadsOnlyRegularFilesOfBoundedSize) {
@@ -238,6 +257,11 @@ TEST(IniFile, ReplacingOneSectionKeepsEveryOtherByte) {
       {"missing, no final line end", "[A]\r\na=1", "[A]\r\na=1\r\n" + section},
       {"missing, empty file", "", section},
       {"written twice", "[formOuts]\r\nx=1\r\n[A]\r\na=1\r\n[formOuts]\r\ny=1\r\n", section + "[A]\r\na=1\r\n"},
+      // Lines end alike for the splice and the reader: a CR-only file is not one long line.
+      {"CR line ends", "[A]\ra=1\r[formOuts]\rx=1\r[B]\rb=1\r", "[A]\ra=1\r" + section + "[B]\rb=1\r"},
+      {"LF line ends, last", "[A]\na=1\n[formOuts]\nx=1\n", "[A]\na=1\n" + section},
+      {"CR line ends, missing", "[A]\ra=1\r", "[A]\ra=1\r" + section},
+      {"mixed line ends", "[formOuts]\rx=1\n[A]\r\na=1\n\r", section + "[A]\r\na=1\n\r"},
   };
   for (const auto& c : cases) EXPECT_EQ(TIniFile::ReplaceSectionText(c.before, "formOuts", section), c.after) << c.name;
 }

@@ -118,15 +118,21 @@ TEST_F(ChangedOnlyTest, AParameterWhoseLastWriteFailedIsSentAgain) {
   EXPECT_TRUE(Write().empty());
 }
 
-TEST_F(ChangedOnlyTest, AParameterWhoseReadFailedIsSent) {
+TEST_F(ChangedOnlyTest, AParameterWhoseReadFailedIsSentOnceTheUserGivesIt) {
   TScopedTimeScale fast(0.02);
   Run(false);
   shell().SetChangedOnly(true);
   Write();
-  // Read again, and this time the panel's answer to one parameter means nothing.
+  // Read again, and this time the panel's answer to one parameter means nothing: the field
+  // shows only the read's clearing, which is not sent, and the write says so.
   panel.AddFault({sim::TFaultKind::Garbage, "+GN1", -1});
   Run(false);
   panel.ClearFaults();
+  EXPECT_TRUE(Write().empty());
+  ASSERT_EQ(shell().Failures().size(), 1u);
+  EXPECT_EQ(shell().Failures()[0].command, "+GN1");
+  // Typed by the user, the value goes, even the one the panel held: what it holds now is not known.
+  gprs()["etSIM1ADDR"].SetText("internet.mts.ru");
   EXPECT_EQ(Write(), std::vector<std::string>{"+GN1=internet.mts.ru"});
 }
 

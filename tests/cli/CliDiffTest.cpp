@@ -84,8 +84,11 @@ TEST(CliDiff, OnlyThePagesAndKeysTheFileHoldsAreReadAndCompared) {
   EXPECT_NE(std::find(sent.begin(), sent.end(), "+o"), sent.end());
   EXPECT_EQ(std::find(sent.begin(), sent.end(), "+GN1"), sent.end()) << "a page the file lacks was read";
   // Nothing is written by a comparison.
-  for (const std::string& line : sent)
-    if (line.rfind("+id=", 0) != 0) EXPECT_EQ(line.find('='), std::string::npos) << line;
+  for (const std::string& line : sent) {
+    if (line.rfind("+id=", 0) != 0) {
+      EXPECT_EQ(line.find('='), std::string::npos) << line;
+    }
+  }
 }
 
 TEST(CliDiff, FilesItRefuse) {

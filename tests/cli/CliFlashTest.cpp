@@ -102,6 +102,7 @@ TEST(CliFlash, RefusalsEndWithAFailureStatus) {
     int writes;
     const char* says;     // on standard error
     bool erasedMemory;    // the message says the panel's memory was erased
+    bool typepanSilent = false;
   };
   sim::TBootLoaderOptions eraseErr;
   eraseErr.eraseErr = true;
@@ -114,11 +115,16 @@ TEST(CliFlash, RefusalsEndWithAFailureStatus) {
       {"erase refused", "09.005.006", "0001", eraseErr, 1, 0, "Не удалось стереть содержимое флэш", false},
       // "ERR" ends the update thread's tries at once.
       {"block refused", "09.005.006", "0001", refuse, 1, 4 + 1, "Не удалось записать блок 0010", true},
+      // Whether an update applies cannot be told from a panel type that was not read.
+      {"panel type garbled", "09.005.006", "\xC6" "001", {}, 1, 0, "Тип панели не прочитан", false},
+      {"panel type empty", "09.005.006", "", {}, 1, 0, "Тип панели не прочитан", false},
+      {"panel type silent", "09.005.006", "0001", {}, 1, 0, "Тип панели не прочитан", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TFlashRig rig(false, c.version, c.typepan);
     rig.panel.BootLoader().SetOptions(c.loader);
+    if (c.typepanSilent) rig.panel.AddFault({sim::TFaultKind::Silent, "+typepan", -1});
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunCli({"--port", rig.port, "flash"}), c.status);
     const std::string err = testing::internal::GetCapturedStderr();

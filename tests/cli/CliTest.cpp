@@ -233,6 +233,17 @@ TEST(Cli, BadFilesAndPagesAreUsageErrorsAndNothingIsSent) {
       {"log into a folder", {"--log", (dir / "folder.ini").string(), "info"}},
       {"unknown page", {"read", "formNone", "--save", (dir / "x.ini").string()}},
       {"line end inside a line", {"send", "+v\r+typepan"}},
+      {"a header without its bracket",
+       {"write", "formCommon", "--load", write("bracket.ini", "[formCommon]\r\netO=0001\r\n[formOuts\r\netO=0002\r\n")}},
+      {"a section twice", {"write", "all", "--load", write("twice.ini", "[formCommon]\retO=0001\r[formCommon]\retO=0002\r")}},
+      {"a key twice", {"write", "formCommon", "--load", write("key.ini", "[formCommon]\netO=0001\netO=0002\n")}},
+      // Nothing of the page in its section: a write would send nothing and must not say it did.
+      {"a section of junk",
+       {"write", "formCommon", "--load", write("junk.ini", "[formCommon]\r\n\x81\xFE=\x01\x02\r\n\xAA\xBB\r\nzz=1\r\n")}},
+      {"an empty SMS file", {"write", "formSMS", "--load", write("sms.txt", "")}},
+      {"an SMS file in UTF-8", {"write", "formSMS", "--load", write("sms8.txt", "1|Тревога|Тревога\r\n")}},
+      {"read into a file with a section twice",
+       {"read", "formCommon", "--save", write("read-twice.ini", "[formOuts]\nx=1\n[FormOuts]\nx=2\n")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,6 +350,27 @@ TEST(Cli, OnePageReadReplacesItsSectionAndKeepsTheRestByteForByte) {
   EXPECT_EQ(zorvan::TIniFile::FromBytes(FileBytes(fresh)).Sections(), std::vector<std::string>{"formGPRS"});
 }
 
+// A file saved with CR or LF line ends alone is spliced as it is read: the page's old section
+// goes, every other section stays byte for byte.
+TEST(Cli, AOnePageReadKeepsTheOtherSectionsWhateverTheLineEnds) {
+  zorvan::sim::TVirtualPanel panel(FastPanel());
+  const std::string port = panel.Start();
+  const std::string file = ::testing::TempDir() + "zorvan-cli-line-ends.ini";
+  for (const std::string end : {"\r", "\n", "\r\n"}) {
+    SCOPED_TRACE(end == "\r" ? "CR" : end == "\n" ? "LF" : "CR LF");
+    const std::string before = "[formOuts]" + end + "SyrenTimeComboBoxText=30" + end + "[formCommon]" + end +
+                               "etO=9999" + end + "[Update]" + end + "UpdatePanelVersion=vbnqsu" + end;
+    WriteBytes(file, before);
+    ASSERT_EQ(RunCli({"--port", port, "read", "formCommon", "--save", file}), 0);
+    const std::string after = FileBytes(file);
+    const zorvan::TIniFile ini = zorvan::TIniFile::FromBytes(after);
+    EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"formOuts", "formCommon", "Update"})) << after;
+    EXPECT_NE(ini.ReadString("formCommon", "etO", "9999"), "9999");
+    EXPECT_EQ(after.substr(0, after.find("[formCommon]")), "[formOuts]" + end + "SyrenTimeComboBoxText=30" + end);
+    EXPECT_EQ(after.substr(after.find("[Update]")), "[Update]" + end + "UpdatePanelVersion=vbnqsu" + end);
+  }
+}
+
 // A template of one page writes that page; the pages it lacks are named and nothing of them is sent.
 TEST(Cli, AOnePageFileWritesThatPageAloneAndNamesThePagesLeftOut) {
   zorvan::sim::TVirtualPanel panel(FastPanel());
@@ -374,6 +406,8 @@ TEST(Cli, ValuesNoTypedValueCouldBeAreRefusedAndNothingIsSent) {
     const char* section;
     const char* key;
     std::string value;
+    std::string more = "";  // the section's other lines
+    const char* page = nullptr;  // when its name is not the section's
   } cases[] = {
       {"FormEnNumber", "etN3", zorvan::W("+7 (900) 123-45-67 доб")},
       {"FormEnNumber", "etN3", "+79001234567890123456"},
@@ -387,11 +421,23 @@ TEST(Cli, ValuesNoTypedValueCouldBeAreRefusedAndNothingIsSent) {
       {"formATests", "AT1Combo", "25:00"},
       {"formCommon", "etO", "12345"},
       {"formCommon", "ChIMEI", "yes"},
+      // Values a field would turn into another one rather than take.
+      {"formOuts", "SyrenTimeComboBoxText", "abc"},
+      {"formOuts", "SyrenTimeComboBoxText", "300"},
+      {"formRazd", "eca", "abc"},
+      {"formShleif", "meTO1", "abc"},
+      {"formKeyboard", "cbMedic", "-1"},
+      {"formKeyboard", "LOGcbExit", "abc", "DATAcbExit=1,2\r\n"},
+      {"formKeyboard", "LOGcbExit", "1", "DATAcbExit=1,2\r\n"},
+      {"formKeyboard", "DATAcbExit", "1,7", "LOGcbExit=1,1\r\n"},
+      {"formKeyboard", "DATAcbPerimetr", "1,1", "LOGcbPerimetr=1,0\r\n"},
+      {"KEYS", "KEY1LOOPS", "abc", "KEYSNUM=1\r\nKEY1=2C00000A1B2C3D01\r\n", "formTMKeys"},
+      {"KEYS", "KEY1LOOPS", "1,9", "KEYSNUM=1\r\nKEY1=2C00000A1B2C3D01\r\n", "formTMKeys"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.section) + " " + c.key);
-    WriteBytes(file, std::string("[") + c.section + "]\r\n" + c.key + "=" + c.value + "\r\n");
-    for (const char* page : {"all", c.section}) {
+    SCOPED_TRACE(std::string(c.section) + " " + c.key + "=" + c.value);
+    WriteBytes(file, std::string("[") + c.section + "]\r\n" + c.more + c.key + "=" + c.value + "\r\n");
+    for (const char* page : {"all", c.page ? c.page : c.section}) {
       ::testing::internal::CaptureStderr();
       EXPECT_EQ(RunCli({"--port", port, "write", page, "--load", file}), 2);
       const std::string said = ::testing::internal::GetCapturedStderr();

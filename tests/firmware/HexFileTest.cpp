@@ -92,6 +92,10 @@ TEST(HexFile, ReadingStopsAtTheFirstProblemAndSaysWhere) {
       {Record(0, Bytes(0, 16)) + Record(0x0030, Bytes(0, 16)), 1, "0030"},
       {Record(0, Bytes(0, 16)) + ":10001000GG\r\n", 1, "строка 2"},
       {Record(0, Bytes(0, 16)) + Record(0x0010, Bytes(0, 16), 7), 1, "07"},
+      // A byte given twice: the later record would win without a word.
+      {Record(0, Bytes(0, 16)) + Record(0x0008, Bytes(0, 16)), 1, "строка 2: байт по адресу 0008 уже задан"},
+      {Record(0, Bytes(0, 16)) + Record(0x0010, Bytes(0, 4)) + Record(0x0013, Bytes(0, 2)), 2,
+       "строка 3: байт по адресу 0013 уже задан"},
   };
   for (const Case& c : cases) {
     const THexTable table = ReadHexText(c.text);
@@ -113,6 +117,15 @@ TEST(HexFile, TheEndRecordIsNeededAndNothingMayFollowIt) {
   ASSERT_EQ(table.rows.size(), 1u);
   EXPECT_EQ(Cells(table.rows[0]), "0102030405060708090A0B0C0D0E0F10");
   EXPECT_EQ(table.dataBytes, 16u);
+  // Line ends of any system read alike.
+  for (const char* lineEnd : {"\r", "\n"}) {
+    std::string other = good;
+    for (std::size_t at = other.find("\r\n"); at != std::string::npos; at = other.find("\r\n", at + 1))
+      other.replace(at, 2, lineEnd);
+    const THexTable same = ReadHexText(other);
+    EXPECT_TRUE(same.complete) << zorvan::Cp1251ToUtf8(same.error);
+    EXPECT_EQ(Cells(same.rows[0]), "0102030405060708090A0B0C0D0E0F10");
+  }
 
   struct Case {
     const char* name;

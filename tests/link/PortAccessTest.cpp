@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "base/Cp1251.h"
@@ -57,11 +58,14 @@ TEST(PortAccess, FactsComeFromTheDevice) {
 
 // Root ignores the exclusive mode, an ordinary user does not: a port left exclusive after the
 // program closed it would be "busy" for the user's next program on the same virtual panel.
+// Seen as each of them sees it: root opens the port anyway and asks for the mode, an ordinary
+// user's open of an exclusive port is refused as busy.
 TEST(PortAccess, AClosedPortIsNoLongerExclusive) {
   sim::TVirtualPanel panel;
   const std::string path = panel.Start();
   auto exclusive = [&] {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == EBUSY ? 1 : -1;
     int on = -1;
     ::ioctl(fd, TIOCGEXCL, &on);
     ::close(fd);

@@ -117,7 +117,8 @@ TEST(ZoneRules, AFirePartitionTakesBothZonesOfItsLoop) {
   EXPECT_TRUE(z.zones.cbNorm[2].Enabled());
   EXPECT_TRUE(z.zones.cbAdemco[1].Enabled());
   EXPECT_TRUE(z.loops.p1n[1].Visible());
-  EXPECT_EQ(Cp1251ToUtf8(z.razd.etState[1].Text()), "Снято");
+  // Armed or not is the panel's to say: the rule does not disarm the partition.
+  EXPECT_EQ(Cp1251ToUtf8(z.razd.etState[1].Text()), "Под охраной");
 }
 
 TEST(ZoneRules, ZoneTypeFollowsEntryAndExitDelays) {
@@ -238,7 +239,7 @@ TEST(ZoneRules, TheTwentyFourHourRuleAndTheFireRuleExcludeEachOther) {
   EXPECT_TRUE(z.razd.cbQuick2[3].Checked());
   z.razd.cb24h[3].SetChecked(false);
   EXPECT_TRUE(z.razd.cbFire[3].Enabled());
-  EXPECT_EQ(Cp1251ToUtf8(z.razd.etState[3].Text()), "Снято");
+  EXPECT_EQ(Cp1251ToUtf8(z.razd.etState[3].Text()), "Под охраной");
   z.razd.cbFire[3].SetChecked(true);
   EXPECT_FALSE(z.razd.cb24h[3].Enabled());
   // Zone 3's partner joined the fire partition.

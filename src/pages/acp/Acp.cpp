@@ -45,7 +45,7 @@ std::optional<std::array<std::string, 6>> DecodeRatings(std::string_view value) 
     for (int r = 0; r < 2; ++r) {
       const auto number = ParseHex(value.substr(static_cast<std::size_t>(6 * loop + 2 * r), 2));
       std::string& text = texts[static_cast<std::size_t>(2 * loop + r)];
-      if (!number) text = "0";
+      if (!number) text.assign(1, '0');  // not = "0": GCC 12 warns falsely of an overlap (-Wrestrict)
       else if (*number != 255) text = std::to_string(*number);
     }
   return texts;

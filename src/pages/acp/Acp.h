@@ -87,18 +87,18 @@ class TformACP : public TformIncl {
   std::array<TControl*, 4> FireTexts(int loop) const;
 
   ZORVAN_CONTROL(lztHead, K::Label, .caption = "Тип шлейфов");
-  ZORVAN_CONTROL(rzt0, K::RadioButton, .hint = "true", .group = "zt");
+  ZORVAN_CONTROL(rzt0, K::RadioButton, .hint = "true", .group = "zt", .title = "Тип шлейфов: резистивные");
   ZORVAN_CONTROL(lzt0, K::Label, .caption = "Резистивные");
-  ZORVAN_CONTROL(rzt1, K::RadioButton, .hint = "false", .group = "zt");
+  ZORVAN_CONTROL(rzt1, K::RadioButton, .hint = "false", .group = "zt", .title = "Тип шлейфов: сухие контакты");
   ZORVAN_CONTROL(lzt1, K::Label, .caption = "Сухие контакты");
   ZORVAN_CONTROL(imFont, K::Panel);
   ZORVAN_CONTROL(imFont1, K::Panel, .state = csHidden);
   ZORVAN_CONTROLS(pSensor, 6, K::Panel);
   ZORVAN_CONTROL(lbResistors, K::Label, .caption = "Номиналы резисторов R1, R2 (кОм)");
   ZORVAN_CONTROLS(etNomZone1, 3, K::Edit, .hint = "8", .maxLength = 3, .keys = FilterDigitKey,
-                  .status = "lbResistors", .normalise = RatingText);
+                  .status = "lbResistors", .normalise = RatingText, .title = "Шлейф %d: резистор R1, кОм");
   ZORVAN_CONTROLS(etNomZone2, 3, K::Edit, .hint = "5", .maxLength = 3, .keys = FilterDigitKey,
-                  .status = "lbResistors", .normalise = RatingText);
+                  .status = "lbResistors", .normalise = RatingText, .title = "Шлейф %d: резистор R2, кОм");
   ZORVAN_CONTROL(URL1, K::LinkLabel, .caption = "Настройки шлейфов 1,2");
   ZORVAN_CONTROL(URL2, K::LinkLabel, .caption = "Настройки шлейфов 3,4");
   ZORVAN_CONTROL(URL3, K::LinkLabel, .caption = "Настройки шлейфов 5,6");
@@ -114,24 +114,24 @@ class TformACP : public TformIncl {
   ZORVAN_CONTROLS(p2n, 3, K::Panel, .caption = "Пороговые значения для шлейфов АЦП", .state = csHidden);
   ZORVAN_CONTROLS(tsn, 3, K::Slider, .status = "RzGroupBox2n%d");
   ZORVAN_CONTROLS(etKZn, 3, K::Edit, .hint = "обрыв", .status = "RzGroupBox2n%d",
-                  .rule = KiloOhmText);
+                  .rule = KiloOhmText, .title = "Шлейф %d, охранный вид: порог 1, кОм");
   ZORVAN_CONTROLS(etZAMn, 3, K::Edit, .hint = "5,59", .status = "RzGroupBox2n%d",
-                  .rule = KiloOhmText);
+                  .rule = KiloOhmText, .title = "Шлейф %d, охранный вид: порог 2, кОм");
   ZORVAN_CONTROLS(etZAM2n, 3, K::Edit, .hint = "3,16", .status = "RzGroupBox2n%d",
-                  .rule = KiloOhmText);
+                  .rule = KiloOhmText, .title = "Шлейф %d, охранный вид: порог 3, кОм");
   ZORVAN_CONTROLS(etZAM1n, 3, K::Edit, .hint = "2,24", .status = "RzGroupBox2n%d",
-                  .rule = KiloOhmText);
+                  .rule = KiloOhmText, .title = "Шлейф %d, охранный вид: порог 4, кОм");
   ZORVAN_CONTROLS(etRAZn, 3, K::Edit, .hint = "1,17", .status = "RzGroupBox2n%d",
-                  .rule = KiloOhmText);
+                  .rule = KiloOhmText, .title = "Шлейф %d, охранный вид: порог 5, кОм");
   ZORVAN_CONTROLS(ts2n, 3, K::Slider, .status = "RzGroupBox2n%d");
   ZORVAN_CONTROLS(etKZ2n, 3, K::Edit, .hint = "обрыв", .status = "RzGroupBox2n%d",
-                  .rule = KiloOhmText);
+                  .rule = KiloOhmText, .title = "Шлейф %d, пожарный вид: порог 1, кОм");
   ZORVAN_CONTROLS(etNormn, 3, K::Edit, .hint = "6,5", .status = "RzGroupBox2n%d",
-                  .rule = KiloOhmText);
+                  .rule = KiloOhmText, .title = "Шлейф %d, пожарный вид: порог 2, кОм");
   ZORVAN_CONTROLS(etWarnn, 3, K::Edit, .hint = "1,94", .status = "RzGroupBox2n%d",
-                  .rule = KiloOhmText);
+                  .rule = KiloOhmText, .title = "Шлейф %d, пожарный вид: порог 3, кОм");
   ZORVAN_CONTROLS(etAlarmn, 3, K::Edit, .hint = "1,18", .status = "RzGroupBox2n%d",
-                  .rule = KiloOhmText);
+                  .rule = KiloOhmText, .title = "Шлейф %d, пожарный вид: порог 4, кОм");
   ZORVAN_CONTROLS(etKOMtsn, 3, K::Edit, .hint = "обрыв");
   ZORVAN_CONTROLS(etKOMts2n, 3, K::Edit, .hint = "обрыв");
 

@@ -29,11 +29,11 @@ class TformCommon : public TformIncl {
   ZORVAN_CONTROL(etO, K::Edit, .hint = "0050", .maxLength = 4, .keys = FilterObjectNumberKey, .status = "lbO");
   ZORVAN_CONTROL(lbO, K::Label, .caption = "Номер объекта");
   ZORVAN_CONTROL(GroupBox3, K::GroupBox, .caption = "Мастер-код");
-  ZORVAN_CONTROL(etKey, K::Edit, .hint = "5281", .maxLength = 4, .keys = FilterDigitKey, .status = "lbKey");
+  ZORVAN_CONTROL(etKey, K::Edit, .hint = "5281", .maxLength = 4, .keys = FilterDigitKey, .status = "lbKey", .state = csSecret);
   ZORVAN_CONTROL(lbKey, K::Label, .caption = "Код для входа в режим программирования");
   ZORVAN_CONTROL(IMEIidentGroup, K::GroupBox, .caption = "Протокол IMEI ident", .state = csHidden);
   // The check box has no caption of its own: its status label carries it.
-  ZORVAN_CONTROL(ChIMEI, K::CheckBox, .status = "LIMEI");
+  ZORVAN_CONTROL(ChIMEI, K::CheckBox, .status = "LIMEI", .title = "Протокол IMEI ident");
   ZORVAN_CONTROL(LIMEI, K::Label, .caption = "Задейстовать");
   ZORVAN_CONTROL(GroupBox2, K::GroupBox, .caption = "Сигнал GSM", .position = kSignalGroupTwoRows);
   ZORVAN_CONTROL(Label1, K::Label, .caption = "Уровень сигнала SIM1");

@@ -27,42 +27,42 @@ class TformGPRS : public TPlainPage {
 
   ZORVAN_CONTROL(GroupBox3, K::GroupBox, .caption = "SIM 1");
   ZORVAN_CONTROL(lbetSIM1Phone, K::Label, .caption = "Номер телефона GPRS");
-  ZORVAN_CONTROL(etSIM1Phone, K::Edit, .hint = "*99#", .maxLength = 8, .keys = FilterGprsTextKey, .status = "lbetSIM1Phone");
+  ZORVAN_CONTROL(etSIM1Phone, K::Edit, .hint = "*99#", .maxLength = 8, .keys = FilterGprsTextKey, .status = "lbetSIM1Phone", .title = "SIM 1: номер телефона GPRS");
   ZORVAN_CONTROL(lbetSIM1ADDR, K::Label, .caption = "Точка доступа GPRS");
-  ZORVAN_CONTROL(etSIM1ADDR, K::Edit, .hint = "internet.mts.ru", .maxLength = 32, .keys = FilterGprsTextKey, .status = "lbetSIM1ADDR");
+  ZORVAN_CONTROL(etSIM1ADDR, K::Edit, .hint = "internet.mts.ru", .maxLength = 32, .keys = FilterGprsTextKey, .status = "lbetSIM1ADDR", .title = "SIM 1: точка доступа GPRS");
   ZORVAN_CONTROL(lbetSIM1LOGIN, K::Label, .caption = "Имя пользователя GPRS");
-  ZORVAN_CONTROL(etSIM1LOGIN, K::Edit, .hint = "mts", .maxLength = 16, .keys = FilterGprsTextKey, .status = "lbetSIM1LOGIN");
+  ZORVAN_CONTROL(etSIM1LOGIN, K::Edit, .hint = "mts", .maxLength = 16, .keys = FilterGprsTextKey, .status = "lbetSIM1LOGIN", .title = "SIM 1: имя пользователя GPRS");
   ZORVAN_CONTROL(lbetSIM1PSWD, K::Label, .caption = "Пароль пользователя GPRS");
-  ZORVAN_CONTROL(etSIM1PSWD, K::Edit, .hint = "mts", .maxLength = 16, .keys = FilterGprsTextKey, .status = "lbetSIM1PSWD");
+  ZORVAN_CONTROL(etSIM1PSWD, K::Edit, .hint = "mts", .maxLength = 16, .keys = FilterGprsTextKey, .status = "lbetSIM1PSWD", .title = "SIM 1: пароль пользователя GPRS");
   ZORVAN_CONTROL(GroupBox2, K::GroupBox, .caption = "SIM 2");
   ZORVAN_CONTROL(lbetSIM2Phone, K::Label, .caption = "Номер телефона GPRS");
-  ZORVAN_CONTROL(etSIM2Phone, K::Edit, .hint = "*99#", .maxLength = 8, .keys = FilterGprsTextKey, .status = "lbetSIM2Phone");
+  ZORVAN_CONTROL(etSIM2Phone, K::Edit, .hint = "*99#", .maxLength = 8, .keys = FilterGprsTextKey, .status = "lbetSIM2Phone", .title = "SIM 2: номер телефона GPRS");
   ZORVAN_CONTROL(lbetSIM2Addr, K::Label, .caption = "Точка доступа GPRS");
-  ZORVAN_CONTROL(etSIM2Addr, K::Edit, .hint = "internet.mts.ru", .maxLength = 32, .keys = FilterGprsTextKey, .status = "lbetSIM2Addr");
+  ZORVAN_CONTROL(etSIM2Addr, K::Edit, .hint = "internet.mts.ru", .maxLength = 32, .keys = FilterGprsTextKey, .status = "lbetSIM2Addr", .title = "SIM 2: точка доступа GPRS");
   ZORVAN_CONTROL(lbetSIM2Login, K::Label, .caption = "Имя пользователя GPRS");
-  ZORVAN_CONTROL(etSIM2Login, K::Edit, .hint = "mts", .maxLength = 16, .keys = FilterGprsTextKey, .status = "lbetSIM2Login");
+  ZORVAN_CONTROL(etSIM2Login, K::Edit, .hint = "mts", .maxLength = 16, .keys = FilterGprsTextKey, .status = "lbetSIM2Login", .title = "SIM 2: имя пользователя GPRS");
   ZORVAN_CONTROL(lbetSIM2Pswd, K::Label, .caption = "Пароль пользователя GPRS");
-  ZORVAN_CONTROL(etSIM2Pswd, K::Edit, .hint = "mts", .maxLength = 16, .keys = FilterGprsTextKey, .status = "lbetSIM2Pswd");
+  ZORVAN_CONTROL(etSIM2Pswd, K::Edit, .hint = "mts", .maxLength = 16, .keys = FilterGprsTextKey, .status = "lbetSIM2Pswd", .title = "SIM 2: пароль пользователя GPRS");
   ZORVAN_CONTROL(GroupBox4, K::GroupBox, .caption = "Основные IP адрес, порт сервера и пароль");
   ZORVAN_CONTROL(lbServerAddr1, K::Label, .caption = "IP адрес");
   ZORVAN_CONTROL(etServerAddr1, K::Edit, .hint = "0.0.0.0", .maxLength = 63, .keys = FilterGprsTextKey,
-                 .status = "lbServerAddr1", .rule = ServerAddressRule);
+                 .status = "lbServerAddr1", .rule = ServerAddressRule, .title = "Основной сервер: IP адрес");
   ZORVAN_CONTROL(lbServerPort1, K::Label, .caption = "Порт");
   ZORVAN_CONTROL(etServerPort1, K::Edit, .hint = "3058", .maxLength = 5, .keys = FilterDigitKey,
-                 .status = "lbServerPort1", .rule = ServerPortRule);
+                 .status = "lbServerPort1", .rule = ServerPortRule, .title = "Основной сервер: порт");
   ZORVAN_CONTROL(lbServerPswd1, K::Label, .caption = "Пароль для идентификации через GPRS");
   ZORVAN_CONTROL(etServerPswd1, K::MaskEdit, .hint = "MovaPeka", .maxLength = 8, .keys = FilterServerPasswordKey,
-                 .status = "lbServerPswd1", .normalise = ServerPasswordText);
+                 .status = "lbServerPswd1", .normalise = ServerPasswordText, .title = "Основной сервер: пароль для идентификации через GPRS");
   ZORVAN_CONTROL(GroupBox1, K::GroupBox, .caption = "Резервные IP адрес, порт сервера и пароль");
   ZORVAN_CONTROL(lbServerAddr2, K::Label, .caption = "IP адрес");
   ZORVAN_CONTROL(etServerAddr2, K::Edit, .hint = "0.0.0.0", .maxLength = 63, .keys = FilterGprsTextKey,
-                 .status = "lbServerAddr2", .rule = ServerAddressRule);
+                 .status = "lbServerAddr2", .rule = ServerAddressRule, .title = "Резервный сервер: IP адрес");
   ZORVAN_CONTROL(lbServerPort2, K::Label, .caption = "Порт");
   ZORVAN_CONTROL(etServerPort2, K::Edit, .hint = "3058", .maxLength = 5, .keys = FilterDigitKey,
-                 .status = "lbServerPort2", .rule = ServerPortRule);
+                 .status = "lbServerPort2", .rule = ServerPortRule, .title = "Резервный сервер: порт");
   ZORVAN_CONTROL(lbServerPswd2, K::Label, .caption = "Пароль для идентификации через GPRS");
   ZORVAN_CONTROL(etServerPswd2, K::MaskEdit, .hint = "MovaPeka", .maxLength = 8, .keys = FilterServerPasswordKey,
-                 .status = "lbServerPswd2", .normalise = ServerPasswordText);
+                 .status = "lbServerPswd2", .normalise = ServerPasswordText, .title = "Резервный сервер: пароль для идентификации через GPRS");
   ZORVAN_CONTROL(GroupBox5, K::GroupBox, .caption = "Internet");
   ZORVAN_CONTROL(lbGPRSTimeOut, K::Label, .caption = "Пауза между попытками установить GPRS соединения");
   ZORVAN_CONTROL(cbTime, K::ComboBox, .hint = "1 минута", .status = "lbGPRSTimeOut",

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "history/HistoryArchive.h"
 #include "history/HistoryCache.h"
 #include "history/HistoryRecord.h"
 #include "history/HistoryTable.h"
@@ -31,12 +32,19 @@ struct THistoryState : TPageState {
   std::string exportPath = "История.txt";
   // Told after each record of that export (records done, records in all), on the worker thread.
   std::function<void(int done, int total)> exportProgress;
+  // The connected site's event archive: the export then asks the panel only for the records
+  // written since the archive's last read (everything when archiveFull) and exports the whole
+  // archive. Set only while no history request runs; the archive outlives the request.
+  THistoryArchive* archive = nullptr;
+  bool archiveFull = false;
   // How the last export ended: whether its file was written, with how many of how many records.
   struct TExportResult {
     bool started = false;
     bool written = false;
     int records = 0;
     int total = 0;
+    int asked = 0;     // "+fer" records asked of the panel, a check of the archive included
+    int exported = 0;  // rows in the file (the archive's, with an archive)
     std::string error;  // cp1251
   } lastExport;
 };

@@ -197,6 +197,47 @@ bool FetchWindow(TPageRun& run, const TformHistory& page, THistoryState& state, 
   return true;
 }
 
+// With a site's archive that the panel's log continues: the records written since are asked
+// and stored, and the archive's records of this log fill the cache, so that the windows come
+// from it (also those the panel's ring no longer holds).
+void TopUpFromArchive(TPageRun& run, const TformHistory& page, THistoryState& state, THistoryArchive& archive,
+                      std::uint16_t pointer) {
+  const auto mark = archive.Mark();
+  if (!mark) return;
+  const TFetched check = FetchRecord(run, mark->checkIndex);
+  if (!check.ok || check.record != mark->checkRecord) return;
+  THistoryRead read;
+  read.pointer = pointer;
+  read.incremental = true;
+  TSilence silence;
+  for (std::uint16_t index : IncrementalIndices(*mark, pointer)) {
+    if (run.Stopped()) break;
+    const TFetched fetched = FetchRecord(run, index);
+    NoteFailure(run, page, index, fetched);
+    read.records.push_back({index, fetched.record, fetched.ok, fetched.erased});
+    if (silence.Note(run, fetched)) break;
+  }
+  std::string error;
+  if (!archive.Store(read, error)) {
+    run.Device().Out().PostLog(" # !!! " + error, true, true);
+    return;
+  }
+  const std::vector<THistoryArchived> records = archive.Records();
+  std::size_t cached = 0;
+  {
+    std::lock_guard lock(state.mutex);
+    for (const THistoryArchived& r : records) {
+      // Only the log the panel holds now; an index seen again is an older record.
+      if (r.generation != records.front().generation || state.cache.Find(r.index)) continue;
+      state.cache.Insert(r.index, r.record, false, state.cache.Size());
+      ++cached;
+    }
+  }
+  run.Device().Out().PostLog(W(" # Архив объекта: записей этого журнала ") + std::to_string(cached) +
+                                 W(", новых прочитано из панели: ") + std::to_string(read.records.size()),
+                             true, true);
+}
+
 // Request 3, and the history's part of read-all: the channels page has been read just before.
 void ReadHistory(TDevZorvan& device, const TPage& p) {
   const auto& page = PageOf<TformHistory>(p);
@@ -210,6 +251,12 @@ void ReadHistory(TDevZorvan& device, const TPage& p) {
     run.Pending(page.Label1);
     const auto pointer = ReadPointer(run, page);
     if (!pointer) return;
+    THistoryArchive* archive = nullptr;
+    {
+      std::lock_guard lock(state.mutex);
+      archive = state.archive;
+    }
+    if (archive) TopUpFromArchive(run, page, state, *archive, *pointer);
     const auto start = static_cast<std::uint16_t>(*pointer - kHistoryWindow);
     {
       std::lock_guard lock(state.mutex);
@@ -255,10 +302,14 @@ void ExportHistory(TDevZorvan& device, const TPage& p) {
     auto& state = run.State<THistoryState>();
     std::string path;
     std::function<void(int, int)> progress;
+    THistoryArchive* archive = nullptr;
+    bool full = false;
     {
       std::lock_guard lock(state.mutex);
       path = state.exportPath;
       progress = state.exportProgress;
+      archive = state.archive;
+      full = state.archiveFull;
     }
     // What the caller learns of the export, however it ends.
     THistoryState::TExportResult result;
@@ -288,20 +339,52 @@ void ExportHistory(TDevZorvan& device, const TPage& p) {
     const THistoryFormat format = HistoryFormatOf(path);
     std::string text;
     THistoryTable table = HistoryTableWithHeader();
-    const int total = *pointer;
+    auto addRow = [&](std::uint16_t index, const std::string& record, bool failed) {
+      if (format == THistoryFormat::Text)
+        text += ExportLine(index, record, failed, channels) + "\r\n" + record + "\r\n";
+      else
+        table.rows.push_back(HistoryTableRow(index, record, failed, channels, messages));
+      ++result.exported;
+    };
+    // With an archive whose newest record the panel still holds, only what is new is asked.
+    std::vector<std::uint16_t> indices;
+    THistoryRead read;
+    read.pointer = *pointer;
+    if (archive && !full)
+      if (const auto mark = archive->Mark()) {
+        const TFetched check = FetchRecord(run, mark->checkIndex);
+        ++result.asked;
+        if (check.ok && check.record == mark->checkRecord) {
+          read.incremental = true;
+          indices = IncrementalIndices(*mark, *pointer);
+        }
+      }
+    if (!read.incremental)
+      for (int q = *pointer - 1; q >= 0; --q) indices.push_back(static_cast<std::uint16_t>(q));
+    const int total = static_cast<int>(indices.size());
     int done = 0;
     TSilence silence;
-    for (int q = total - 1; q >= 0 && !run.Stopped(); --q) {
-      const auto index = static_cast<std::uint16_t>(q);
+    for (std::uint16_t index : indices) {
+      if (run.Stopped()) break;
       const TFetched fetched = FetchRecord(run, index);
       NoteFailure(run, page, index, fetched);
       ++done;
-      if (format == THistoryFormat::Text)
-        text += ExportLine(index, fetched.record, !fetched.ok, channels) + "\r\n" + fetched.record + "\r\n";
-      else
-        table.rows.push_back(HistoryTableRow(index, fetched.record, !fetched.ok, channels, messages));
+      ++result.asked;
+      if (archive) read.records.push_back({index, fetched.record, fetched.ok, fetched.erased});
+      else addRow(index, fetched.record, !fetched.ok);
       if (progress) progress(done, total);
       if (silence.Note(run, fetched)) break;
+    }
+    if (archive) {
+      // What came is kept even when the read was cut short; the file shows the whole archive.
+      std::string error;
+      if (!archive->Store(read, error)) {
+        result.error = error;
+        device.Out().PostLog(" # !!! " + error, true, true);
+        run.Broken();
+        return;
+      }
+      for (const THistoryArchived& r : archive->Records()) addRow(r.index, r.record, false);
     }
     std::string error;
     bool written = false;
@@ -330,7 +413,7 @@ void ExportHistory(TDevZorvan& device, const TPage& p) {
       run.Broken();
       return;
     }
-    device.Out().PostLog(W(" # История выгружена в файл ") + shown + W(", записей: ") + std::to_string(done), true,
+    device.Out().PostLog(W(" # История выгружена в файл ") + shown + W(", записей: ") + std::to_string(result.exported), true,
                          true);
     if (run.FailureCount() == 0) run.Succeeded(page.Label1);
   });
@@ -386,6 +469,7 @@ const TPageKind& HistoryKind() {
                     .cancellable = true},
                    {.code = request::kClearHistory, .operation = EraseHistory, .disablesControls = true}},
       .createState = CreateHistoryState,
+      .stateLastsTheRun = true,
   };
   return kind;
 }

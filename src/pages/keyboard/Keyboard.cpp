@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Cp1251.h"
 #include "base/ValueHelpers.h"
 
 namespace zorvan {
@@ -11,6 +12,18 @@ std::string DataKey(const TControl& list) { return "DATA" + list.Name(); }
 std::string LogKey(const TControl& list) { return "LOG" + list.Name(); }
 
 bool IsPartitionList(const TformKeyboard& page, const TControl& c) { return &c == &page.cbPerimetr || &c == &page.cbExit; }
+
+// The entries of a list key: its text between commas; none for an empty text.
+std::vector<std::string> Entries(const std::string& text) {
+  std::vector<std::string> entries;
+  if (text.empty()) return entries;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = text.find(',', from);
+    entries.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) return entries;
+    from = comma + 1;
+  }
+}
 
 }  // namespace
 
@@ -82,6 +95,30 @@ void TformKeyboard::LoadFromIni(const TIniFile& ini) {
     for (int i = 0; i < static_cast<int>(items.size()); ++i)
       if (std::find(checked.begin(), checked.end(), items[static_cast<std::size_t>(i)]) != checked.end())
         list->SetItemChecked(i, true);
+  }
+}
+
+void TformKeyboard::CheckFile(const TIniFile& ini, std::vector<TFileProblem>& problems) const {
+  TformIncl::CheckFile(ini, problems);
+  if (!FileHoldsPage(ini, *this)) return;
+  // The load pairs the two keys entry by entry: anything else would be dropped or shifted.
+  for (const TControl* list : {&cbPerimetr, &cbExit}) {
+    const std::string dataKey = DataKey(*list), logKey = LogKey(*list);
+    const bool hasData = ini.ValueExists(Section(), dataKey), hasLog = ini.ValueExists(Section(), logKey);
+    const std::string data = ini.ReadString(Section(), dataKey, ""), log = ini.ReadString(Section(), logKey, "");
+    const std::vector<std::string> partitions = Entries(data), marks = Entries(log);
+    std::string seen;
+    for (const std::string& p : partitions)
+      if (p.size() != 1 || p[0] < '1' || p[0] > '6' || seen.find(p) != std::string::npos) {
+        problems.push_back({dataKey, data, W("ожидаются разные номера разделов от 1 до 6 через запятую")});
+        break;
+      } else {
+        seen += p;
+      }
+    if (!hasData && !hasLog) continue;
+    const bool marksGood = std::all_of(marks.begin(), marks.end(), [](const std::string& m) { return m == "0" || m == "1"; });
+    if (!marksGood || (hasData && (!hasLog || marks.size() != partitions.size())))
+      problems.push_back({logKey, log, W("ожидается 0 или 1 через запятую для каждого раздела из ") + dataKey});
   }
 }
 

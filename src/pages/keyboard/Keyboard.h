@@ -21,6 +21,7 @@ class TformKeyboard : public TformIncl {
   // The partition lists live under keys of their own ("DATA" and "LOG" with the list's name).
   TStored StoredAs(const TControl& control) const override;
   bool FileHolds(const TIniFile& ini, const TControl& control) const override;
+  void CheckFile(const TIniFile& ini, std::vector<TFileProblem>& problems) const override;
 
   // A list's items become these partition numbers; the partitions that were checked and are
   // still there stay checked.

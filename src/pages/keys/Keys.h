@@ -72,17 +72,17 @@ class TformKeys : public TformIncl {
   ZORVAN_CONTROL(lbRazd4Name, K::Label, .caption = "4");
   ZORVAN_CONTROL(lbRazd5Name, K::Label, .caption = "5");
   ZORVAN_CONTROL(lbRazd6Name, K::Label, .caption = "6");
-  ZORVAN_CONTROLS(etCode, kCodeSlots, K::MaskEdit, .hint = "0000", .maxLength = 4, .keys = FilterDigitKey);
-  ZORVAN_CONTROLS2(cbRazd, kCodeSlots, kPartitions, K::CheckBox, .hint = "false");
-  ZORVAN_CONTROLS(cbForce, kCodeSlots, K::CheckBox, .hint = "false");
+  ZORVAN_CONTROLS(etCode, kCodeSlots, K::MaskEdit, .hint = "0000", .maxLength = 4, .keys = FilterDigitKey, .state = csSecret, .title = "Код пользователя %d");
+  ZORVAN_CONTROLS2(cbRazd, kCodeSlots, kPartitions, K::CheckBox, .hint = "false", .title = "Код пользователя %d: разделы");
+  ZORVAN_CONTROLS(cbForce, kCodeSlots, K::CheckBox, .hint = "false", .title = "Код пользователя %d: принуждение");
   ZORVAN_CONTROL(GroupBox2, K::GroupBox, .caption = "Главный код пользователя");
   ZORVAN_CONTROL(Label1, K::Label, .caption = "Код для изменения кодов пользователя");
-  ZORVAN_CONTROL(meMCode, K::MaskEdit, .hint = "5311", .maxLength = 4, .keys = FilterDigitKey, .status = "Label1");
+  ZORVAN_CONTROL(meMCode, K::MaskEdit, .hint = "5311", .maxLength = 4, .keys = FilterDigitKey, .status = "Label1", .state = csSecret, .title = "Главный код пользователя");
   ZORVAN_CONTROL(BlockGroup, K::GroupBox, .caption = "Блокировка");
   ZORVAN_CONTROL(IgnoreCheck, K::CheckBox,
-                 .caption = "Включать блокировку при неправильном вводе пароля три раза", .status = "LIgnore1");
+                 .caption = "Включать блокировку при неправильном вводе пароля три раза", .status = "LIgnore1", .title = "Блокировка при неправильном вводе кода три раза");
   ZORVAN_CONTROL(LIgnore1, K::Label, .caption = "Время блокировки:");
-  ZORVAN_CONTROL(IgnoreEdit, K::Edit, .maxLength = 5, .keys = FilterDigitKey, .status = "LIgnore1");
+  ZORVAN_CONTROL(IgnoreEdit, K::Edit, .maxLength = 5, .keys = FilterDigitKey, .status = "LIgnore1", .title = "Время блокировки, секунд");
   ZORVAN_CONTROL(LIgnore2, K::Label, .caption = "секунд");
 
  private:

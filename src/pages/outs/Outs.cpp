@@ -51,7 +51,7 @@ void TformOuts::LoadFromIni(const TIniFile& ini) {
   TformIncl::LoadFromIni(ini);
   // After the item index, so that a time that is not one of the items survives.
   if (!ini.ValueExists(Section(), kSirenTimeKey)) return;
-  if (const auto text = AcceptValue(SyrenTimeComboBox, ini.ReadString(Section(), kSirenTimeKey, "")))
+  if (const auto text = AcceptFileValue(SyrenTimeComboBox, ini.ReadString(Section(), kSirenTimeKey, "")))
     SyrenTimeComboBox.SetText(*text);
 }
 
@@ -64,7 +64,7 @@ void TformOuts::CheckFile(const TIniFile& ini, std::vector<TFileProblem>& proble
   if (!ini.ValueExists(Section(), kSirenTimeKey)) return;
   const std::string text = ini.ReadString(Section(), kSirenTimeKey, "");
   std::string why;
-  if (!AcceptValue(SyrenTimeComboBox, text, &why)) problems.push_back({kSirenTimeKey, text, why});
+  if (!AcceptFileValue(SyrenTimeComboBox, text, &why)) problems.push_back({kSirenTimeKey, text, why});
 }
 
 }  // namespace zorvan

@@ -110,7 +110,12 @@ bool TformRazd::ClearForRead() {
 }
 
 void TformRazd::LoadFromIni(const TIniFile& ini) {
+  // A file holds configuration; whether a partition is armed is the panel's, so the states
+  // shown stay as they were (a 24-hour or fire partition shows armed below).
+  std::array<std::string, kPartitionCount> shownStates;
+  for (int p = 1; p <= kPartitionCount; ++p) shownStates[static_cast<std::size_t>(p - 1)] = etState[p].Text();
   TformIncl::LoadFromIni(ini);
+  for (int p = 1; p <= kPartitionCount; ++p) etState[p].SetText(shownStates[static_cast<std::size_t>(p - 1)]);
   // The program's own settings are loaded at start even when there are none: the rules act
   // from then on.
   const bool first = !loaded_;
@@ -127,7 +132,7 @@ void TformRazd::LoadFromIni(const TIniFile& ini) {
     else if (columns == "1" && !QuickColumnsShown()) ShowQuickColumns(true);
   }
   if (!held) return;
-  const std::string armed = W("Под охраной"), disarmed = W("Снято");
+  const std::string armed = W("Под охраной");
   for (int p = 1; p <= kPartitionCount; ++p) {
     if (cbFire[p].Checked()) {
       cbQuick1[p].SetChecked(true);
@@ -137,7 +142,6 @@ void TformRazd::LoadFromIni(const TIniFile& ini) {
       etState[p].SetText(armed);
     } else if (!cb24h[p].Checked()) {
       for (TControl* box : {&cbQuick1[p], &cbQuick2[p], &cb24h[p]}) box->SetEnabled(true);
-      etState[p].SetText(disarmed);
     }
     if (cb24h[p].Checked()) {
       cbQuick1[p].SetChecked(true);
@@ -150,7 +154,6 @@ void TformRazd::LoadFromIni(const TIniFile& ini) {
     } else if (!cbFire[p].Checked()) {
       cbQuick1[p].SetEnabled(true);
       cbQuick2[p].SetEnabled(true);
-      etState[p].SetText(disarmed);
     }
   }
   if (afterClearOrLoad) afterClearOrLoad();

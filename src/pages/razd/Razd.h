@@ -2,6 +2,7 @@
 // The partition page: per partition its arming state as read, the quick-arming options, the
 // wait for an empty event log, the siren, the 24-hour and fire flags and the exit delay; and
 // the limit of events one partition may report.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "model/KeyFilters.h"
 #include "model/Page.h"
 #include "pages/ZoneLayout.h"
+#include "session/PageCatalogue.h"
 
 namespace zorvan {
 
@@ -29,6 +31,12 @@ std::string PartitionValue(const TPartitionField& field);
 // The state text (cp1251) of a state digit; empty for none. And back: -1 for no state text.
 std::string PartitionStateText(int state);
 int PartitionStateDigit(const std::string& text);
+
+// The arming state is the panel's, not configuration: what it reported on this connection for
+// each partition (-1 while not known) is what a write sends back.
+struct TRazdState : TPageState {
+  std::array<int, 6> reported{-1, -1, -1, -1, -1, -1};
+};
 
 class TformRazd : public TformIncl {
  public:
@@ -69,15 +77,15 @@ class TformRazd : public TformIncl {
   ZORVAN_CONTROL(lb24hHead, K::Label, .caption = "24 часа");
   ZORVAN_CONTROL(lbFireHead, K::Label, .caption = "Пожарный");
   ZORVAN_CONTROL(lbExitHead, K::Label, .caption = "Задержка на выход (сек.)");
-  ZORVAN_CONTROLS(etState, 6, K::Edit, .hint = "Снято", .status = "lbNumHead", .state = csDisabled);
-  ZORVAN_CONTROLS(cbQuick1, 6, K::CheckBox, .hint = "true", .status = "lbNumHead");
-  ZORVAN_CONTROLS(cbQuick2, 6, K::CheckBox, .hint = "true", .status = "lbNumHead");
-  ZORVAN_CONTROLS(cbEmpty, 6, K::CheckBox, .hint = "false", .status = "lbNumHead");
-  ZORVAN_CONTROLS(cbSiren, 6, K::CheckBox, .hint = "false", .status = "lbNumHead");
-  ZORVAN_CONTROLS(cb24h, 6, K::CheckBox, .hint = "false", .status = "lbNumHead");
-  ZORVAN_CONTROLS(cbFire, 6, K::CheckBox, .hint = "false", .status = "lbNumHead");
+  ZORVAN_CONTROLS(etState, 6, K::Edit, .hint = "Снято", .status = "lbNumHead", .state = csDisabled, .title = "Раздел %d: состояние");
+  ZORVAN_CONTROLS(cbQuick1, 6, K::CheckBox, .hint = "true", .status = "lbNumHead", .title = "Раздел %d: быстрая постановка 1");
+  ZORVAN_CONTROLS(cbQuick2, 6, K::CheckBox, .hint = "true", .status = "lbNumHead", .title = "Раздел %d: быстрая постановка 2");
+  ZORVAN_CONTROLS(cbEmpty, 6, K::CheckBox, .hint = "false", .status = "lbNumHead", .title = "Раздел %d: ожидание пустого журнала");
+  ZORVAN_CONTROLS(cbSiren, 6, K::CheckBox, .hint = "false", .status = "lbNumHead", .title = "Раздел %d: сирена");
+  ZORVAN_CONTROLS(cb24h, 6, K::CheckBox, .hint = "false", .status = "lbNumHead", .title = "Раздел %d: 24 часа");
+  ZORVAN_CONTROLS(cbFire, 6, K::CheckBox, .hint = "false", .status = "lbNumHead", .title = "Раздел %d: пожарный");
   ZORVAN_CONTROLS(meIN, 6, K::MaskEdit, .hint = "000", .maxLength = 3, .keys = FilterDigitKey,
-                  .status = "lbNumHead", .normalise = DelayText);
+                  .status = "lbNumHead", .normalise = DelayText, .title = "Раздел %d: задержка на выход, сек.");
   ZORVAN_CONTROL(gbCommon, K::GroupBox, .caption = "Общие настройки разделов");
   ZORVAN_CONTROL(cbWithoutLimit, K::CheckBox, .hint = "true", .status = "lbWithoutLimit");
   ZORVAN_CONTROL(lbWithoutLimit, K::Label, .caption = "Количество событий по разделу без ограничений");

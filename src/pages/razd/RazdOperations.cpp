@@ -1,4 +1,6 @@
 // The partition page's panel operations (worker thread).
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,15 +31,47 @@ std::optional<std::string> EventLimitCommand(bool unlimited, const std::string& 
   return kEventLimitWrite + HexText(*limit, 2);
 }
 
+// The arming states in a "+p" reply, for the write to send back; -1 where a field is not one.
+void TakeReportedStates(TPageRun& run, const std::vector<std::string>& fields) {
+  auto& reported = run.State<TRazdState>().reported;
+  for (int n = 1; n <= kPartitionCount; ++n) {
+    const auto field = n <= static_cast<int>(fields.size()) ? ParsePartitionField(fields[static_cast<std::size_t>(n - 1)])
+                                                            : std::nullopt;
+    reported[static_cast<std::size_t>(n - 1)] = field ? field->state : -1;
+  }
+}
+
+// Before partitions are written, the panel says how each one is armed, unless it has on this
+// connection: a write must not arm or disarm anything. False when that cannot be known.
+bool LearnArmingStates(TPageRun& run, const TformRazd& page) {
+  const auto& reported = run.State<TRazdState>().reported;
+  if (std::all_of(reported.begin(), reported.end(), [](int state) { return state >= 0; })) return true;
+  const TExchange reply = run.Step(page.lbNumHead, "+p", kPartitionQuery, "+p");
+  if (!reply.Ok()) return false;
+  const std::vector<std::string> fields = SplitAtSpaces(reply.value);
+  TakeReportedStates(run, fields);
+  for (int n = 1; n <= kPartitionCount; ++n) {
+    const int state = reported[static_cast<std::size_t>(n - 1)];
+    if (state < 0) {
+      run.Failed(page.lbNumHead, "+p", TOutcome::Unreadable);
+      return false;
+    }
+    if (const std::string text = PartitionStateText(state); !text.empty()) run.Show(page.etState[n], text);
+  }
+  return true;
+}
+
 void ReadPartitions(TDevZorvan& device, const TPage& p) {
   const TformRazd& page = PageOf<TformRazd>(p);
   RunPageSteps(device, page, "Ошибка при чтении настроек разделов!", [&](TPageRun& run) {
     if (run.Stopped()) return;
     // Until a read succeeds what the panel holds is not known.
     for (int n = 1; n <= kPartitionCount; ++n) run.Forget(PartitionCommand(n));
+    run.State<TRazdState>().reported.fill(-1);
     const TExchange reply = run.Step(page.lbNumHead, "+p", kPartitionQuery, "+p");
     if (reply.Ok()) {
       const std::vector<std::string> fields = SplitAtSpaces(reply.value);
+      TakeReportedStates(run, fields);
       // Known only once the whole reply is taken: a broken field may be a broken line.
       std::vector<std::pair<std::string, std::string>> held;
       for (int n = 1; n <= kPartitionCount; ++n) {
@@ -104,7 +138,8 @@ void WritePartitions(TDevZorvan& device, const TPage& p) {
         device.Out().PostColor(page.lca, ok ? clBlue : clRed);
       }
     }
-    // The partitions go in either case.
+    // The partitions go in either case, armed as the panel has them.
+    if (run.Stopped() || !LearnArmingStates(run, page)) return;
     for (int n = 1; n <= kPartitionCount; ++n) {
       if (run.Stopped()) return;
       const std::string command = PartitionCommand(n);
@@ -121,7 +156,7 @@ void WritePartitions(TDevZorvan& device, const TPage& p) {
         field.state = 1;
         run.Show(page.etState[n], PartitionStateText(1));
       } else {
-        field.state = std::max(0, PartitionStateDigit(run.Values()[page.etState[n]].text));
+        field.state = run.State<TRazdState>().reported[static_cast<std::size_t>(n - 1)];
       }
       // A hidden quick 1 column means quick arming is on.
       field.quick1 = !run.Values()[page.cbQuick1[n]].visible || on(page.cbQuick1[n]);
@@ -147,6 +182,7 @@ const TPageKind& RazdKind() {
       .create = CreatePage<TformRazd>,
       .read = ReadPartitions,
       .write = WritePartitions,
+      .createState = [] { return std::unique_ptr<TPageState>(std::make_unique<TRazdState>()); },
   };
   return kind;
 }

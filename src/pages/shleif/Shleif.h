@@ -76,14 +76,14 @@ class TformShleif : public TformIncl {
   ZORVAN_CONTROL(Label5, K::Label, .caption = "5");
   ZORVAN_CONTROL(Label6, K::Label, .caption = "6");
   ZORVAN_CONTROLS(imFire, 6, K::Panel, .state = csHidden);
-  ZORVAN_CONTROLS(etState, 6, K::Edit, .hint = "Нормальное", .status = "gbZones", .state = csDisabled);
+  ZORVAN_CONTROLS(etState, 6, K::Edit, .hint = "Нормальное", .status = "gbZones", .state = csDisabled, .title = "Зона %d: состояние");
   ZORVAN_CONTROLS(cbNorm, 6, K::ComboBox, .hint = "Разомкнутое", .status = "gbZones",
-                  .items = {"Разомкнутое", "Замкнутое"});
-  ZORVAN_CONTROLS(cbAdemco, 6, K::ComboBox, .status = "gbZones");
+                  .items = {"Разомкнутое", "Замкнутое"}, .title = "Зона %d: нормальное состояние");
+  ZORVAN_CONTROLS(cbAdemco, 6, K::ComboBox, .status = "gbZones", .title = "Зона %d: код AdemcoID");
   ZORVAN_CONTROLS(cbRazdNum, 6, K::ComboBox, .hint = "1", .status = "gbZones",
-                  .items = {"1", "2", "3", "4", "5", "6"});
+                  .items = {"1", "2", "3", "4", "5", "6"}, .title = "Зона %d: номер раздела");
   ZORVAN_CONTROLS(meTO, 6, K::MaskEdit, .hint = "000", .maxLength = 3, .keys = FilterDigitKey, .status = "gbZones",
-                  .normalise = DelayText);
+                  .normalise = DelayText, .title = "Зона %d: задержка на вход, сек.");
   ZORVAN_CONTROLS(meIN, 6, K::MaskEdit, .hint = "000", .maxLength = 3, .keys = FilterDigitKey,
                   .normalise = DelayText, .state = csDisabled);
   ZORVAN_CONTROLS(etType, 6, K::Edit, .hint = "мгновенный", .state = csDisabled);

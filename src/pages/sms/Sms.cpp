@@ -24,16 +24,18 @@ std::string Printable(std::string_view text) {
 
 std::vector<std::string> FileLines(const std::string& bytes) {
   std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    at = end + 1;
-  }
+  for (std::size_t at = 0; at < bytes.size();) lines.emplace_back(NextTextLine(bytes, at));
   return lines;
+}
+
+// Why the bytes are no SMS file in Windows-1251, or empty. A UTF-8 text would reach the panel
+// as two odd letters for every Russian one.
+std::string EncodingProblem(const std::string& bytes) {
+  if (bytes.find('\0') != std::string::npos)
+    return W("в файле есть нулевые байты: это двоичный файл или текст в UTF-16, а не файл SMS в Windows-1251");
+  if (bytes.starts_with("\xEF\xBB\xBF") || IsUtf8WithLetters(bytes))
+    return W("текст в кодировке UTF-8, а файл SMS пишется в Windows-1251");
+  return {};
 }
 
 std::string JoinedLines(const std::vector<std::string>& lines) {
@@ -67,9 +69,11 @@ int LastSmsIndex(const TPanelIdentity& panel) {
 std::string SmsWriteValue(std::string_view text) { return TrimBlanks(text) + " "; }
 
 std::vector<std::string> SmsFileProblems(const std::string& bytes) {
+  if (std::string why = EncodingProblem(bytes); !why.empty()) return {why};
   std::vector<std::string> problems;
   const std::vector<std::string> lines = FileLines(bytes);
-  for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(kSmsEntries); ++i) {
+  std::size_t entries = 0;
+  for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(kSmsEntries); ++i, ++entries) {
     const TSmsEntry entry = ParseSmsLine(lines[i]);
     if (entry.number == "NOP") break;  // the table ends here
     const std::string line = W("строка ") + std::to_string(i + 1) + ": ";
@@ -79,6 +83,7 @@ std::vector<std::string> SmsFileProblems(const std::string& bytes) {
     if (TrimBlanks(entry.text).size() > static_cast<std::size_t>(kSmsTextLength))
       problems.push_back(line + W("текст длиннее 45 символов"));
   }
+  if (entries == 0) problems.push_back(W("в файле нет ни одного текста SMS"));
   return problems;
 }
 
@@ -133,6 +138,10 @@ bool TformSMS::LoadSmsFile(const std::string& path) {
     ShowError(W("Ошибка"), read == TReadResult::Missing ? W("Файл не найден") : error);
     return false;
   }
+  if (const std::string why = EncodingProblem(bytes); !why.empty()) {
+    ShowError(W("Ошибка"), W("Файл SMS ") + QuotedPath(path) + W(" не загружен: ") + why + ".");
+    return false;
+  }
   Fill(bytes, -1);
   return true;
 }
@@ -182,6 +191,7 @@ void TformSMS::ApplyText() {
   if (entry < 0) return;
   lv1.SetRow(row, {lv1.Cell(0, row), lv1.Cell(1, row), text});
   table_[static_cast<std::size_t>(entry)].text = text;
+  table_[static_cast<std::size_t>(entry)].unread = false;
 }
 
 void TformSMS::Transliterate(bool toLatin) {
@@ -207,11 +217,17 @@ bool TformSMS::ClearForRead() {
 }
 
 void TformSMS::ApplyOutput(const TPageOutput& output) {
+  if (output.topic == "unread" && output.numbers.size() == 1) {
+    for (long long i = std::max(0LL, output.numbers[0]); i < kSmsEntries; ++i)
+      table_[static_cast<std::size_t>(i)].unread = true;
+    return;
+  }
   if (output.topic != "read" || output.numbers.size() != 1 || output.texts.size() != 1) return;
   const long long index = output.numbers[0];
   if (index < 0 || index >= kSmsEntries) return;
   TSmsEntry& entry = table_[static_cast<std::size_t>(index)];
   entry.text = Printable(output.texts[0]);
+  entry.unread = false;
   lv1.AddRow({entry.number, entry.purpose, entry.text});
 }
 

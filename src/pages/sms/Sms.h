@@ -17,6 +17,9 @@ struct TSmsEntry {
   std::string number = "NOP";
   std::string purpose = "NOP";
   std::string text = "NOP";
+  // A read of this connection could not read the slot: the text is not the panel's, and
+  // nobody has applied one since, so a write leaves the slot alone.
+  bool unread = false;
   bool operator==(const TSmsEntry&) const = default;
 };
 
@@ -45,7 +48,7 @@ class TformSMS : public TPage {
   void SetDefaults() override;
   bool ClearForRead() override;
   // A slot the panel answered (topic "read": index, text), rows with the local texts ("local":
-  // first and last index).
+  // first and last index), the slots a failed read left ("unread": the first one).
   void ApplyOutput(const TPageOutput& output) override;
 
   const TSmsTable& Table() const { return table_; }

@@ -63,11 +63,12 @@ void ReadSms(TDevZorvan& device, const TPage& p) {
       const TExchange reply = run.Exchange(command, kSmsQuery);
       if (!reply.Ok()) {
         run.Failed(page.GroupBox1, command, reply.outcome);
-        // The slots not read show what the program holds for them.
+        // The slots not read show what the program holds for them, which a write leaves out.
         for (int k = i; k <= last && table[static_cast<std::size_t>(k)].number != "NOP"; ++k) {
           const TSmsEntry& local = table[static_cast<std::size_t>(k)];
           device.Out().PostListFill(page.lv1, local.number, {local.purpose, local.text});
         }
+        device.Out().PostToPage(page.Name(), "unread", {}, {i});
         return stopped(i);
       }
       run.Succeeded(page.GroupBox1);
@@ -94,6 +95,10 @@ void WriteSms(TDevZorvan& device, const TPage& p) {
       if (entry.number == "NOP") return;
       if (run.Stopped()) return stopped(std::to_string(i));
       const std::string slot = SlotCommand(run, page, entry);
+      if (entry.unread) {
+        run.Failed(page.GroupBox1, slot + "=", TOutcome::Unread);
+        continue;
+      }
       const std::string text = TrimBlanks(entry.text);
       const std::string command = SmsWrite(slot, text);
       // The panel keeps no longer text (a Latin transliteration can outgrow the slot).

@@ -297,6 +297,22 @@ const char kEnableKey[] = "Enable";
 
 std::string KeyName(int n, const char* suffix = "") { return "KEY" + std::to_string(n) + suffix; }
 
+// A key's partitions as a file holds them: what the grid shows, a list like "1,3", all of them,
+// or none (a key read with none, which a write leaves out). Anything else would be cut to the
+// digits it holds, or drop the key.
+bool PartitionListValid(const std::string& text) {
+  if (text.empty() || text == W(kAllPartitions)) return true;
+  std::string seen;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const char digit = text[i];
+    if (digit < '1' || digit > '6' || seen.find(digit) != std::string::npos) return false;
+    if (i + 1 < text.size() && text[i + 1] != ',') return false;
+    if (i + 1 == text.size() - 1) return false;  // a comma at the end
+    seen += digit;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TformTMKeys::SaveToIni(TIniFile& ini) const {
@@ -327,6 +343,8 @@ void TformTMKeys::CheckFile(const TIniFile& ini, std::vector<TFileProblem>& prob
         const std::string code = ini.ReadString(s, KeyName(n), "");
         if (!ini.ValueExists(s, KeyName(n)) || !AcceptValue(dialog.etKey, code) || code.size() != 16)
           problem(KeyName(n), "код ключа - 16 шестнадцатеричных цифр");
+        if (!PartitionListValid(ini.ReadString(s, KeyName(n, "LOOPS"), "")))
+          problem(KeyName(n, "LOOPS"), "ожидаются разные номера разделов от 1 до 6 через запятую или \"Все разделы\"");
         const std::string enforce = ini.ReadString(s, KeyName(n, "ENFORCE"), W(kNo));
         if (enforce != W(kYes) && enforce != W(kNo)) problem(KeyName(n, "ENFORCE"), "ожидается \"ДА\" или \"Нет\"");
       }

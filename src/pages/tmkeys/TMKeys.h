@@ -110,7 +110,7 @@ class TformTMKeys : public TformIncl {
   ZORVAN_CONTROL(Label2, K::Label, .caption = "Индикатор считывателя показывает состояние выбранного раздела");
   ZORVAN_CONTROL(cbDiod, K::ComboBox, .hint = "Раздел 1", .status = "Label2",
                  .items = {"Нет", "Раздел 1", "Раздел 2", "Раздел 3", "Раздел 4", "Раздел 5", "Раздел 6"});
-  ZORVAN_CONTROL(KeyGrid, K::StringGrid);
+  ZORVAN_CONTROL(KeyGrid, K::StringGrid, .title = "Ключи");
   ZORVAN_CONTROL(URLLabel1, K::LinkLabel, .caption = "Добавить ключ");
   ZORVAN_CONTROL(URLLabel2, K::LinkLabel, .caption = "Изменить ключ");
   ZORVAN_CONTROL(URLLabel3, K::LinkLabel, .caption = "Удалить ключ");

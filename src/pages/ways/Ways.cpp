@@ -45,6 +45,9 @@ TformWays::TformWays(std::string id, std::string caption) : TPlainPage(std::move
   for (int n = 1; n < kChannels; ++n) {
     rb[2 * n].SetText(W("Или"));
     rb[2 * n - 1].SetText(W("И"));
+    const std::string between = W("Каналы ") + std::to_string(n) + W(" и ") + std::to_string(n + 1) + W(": связка");
+    rb[2 * n].SetTitle(between);
+    rb[2 * n - 1].SetTitle(between);
     const std::string group = "connector" + std::to_string(n);
     JoinRadioGroup(rb[2 * n], group);
     JoinRadioGroup(rb[2 * n - 1], group);

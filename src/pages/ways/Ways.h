@@ -78,8 +78,8 @@ class TformWays : public TPlainPage {
   ZORVAN_CONTROL(Label5, K::Label, .caption = "Телефон ПЦН");
   ZORVAN_CONTROL(Label6, K::Label, .caption = "Канал связи");
   ZORVAN_CONTROLS(lb, kChannels, K::Label, .caption = "Номер %d");
-  ZORVAN_CONTROLS(etP, kChannels, K::Edit, .maxLength = 32, .keys = FilterPhoneKey, .status = "lb%d");
-  ZORVAN_CONTROLS(cb, kChannels, K::ComboBoxEx, .status = "lb%d");
+  ZORVAN_CONTROLS(etP, kChannels, K::Edit, .maxLength = 32, .keys = FilterPhoneKey, .status = "lb%d", .title = "Канал %d: номер телефона");
+  ZORVAN_CONTROLS(cb, kChannels, K::ComboBoxEx, .status = "lb%d", .title = "Канал %d: тип передачи");
   // rb<2n> "Или" and rb<2n-1> "И" between channels n and n + 1.
   ZORVAN_CONTROLS(rb, 2 * (kChannels - 1), K::RadioButton);
   ZORVAN_CONTROL(GroupBox1, K::GroupBox, .caption = "Каналы связи онлайн");

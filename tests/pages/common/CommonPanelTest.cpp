@@ -224,7 +224,10 @@ TEST(CommonOnPanel, ALineLostDuringAWriteNamesWhatHadBeenWritten) {
   EXPECT_EQ(Cp1251ToUtf8(rig.view.errors[0]),
             "Ошибка: Связь с панелью потеряна во время записи. Панель успела получить:\n"
             "Общие настройки: Номер объекта (+o)\n"
-            "Общие настройки: Код для входа в режим программирования (+FMW)");
+            "Общие настройки: Код для входа в режим программирования (+FMW)\n"
+            // The call dropped with the command on the line: whether it arrived is not known.
+            "Ответ панели не пришёл, панель могла получить и это:\n"
+            "Общие настройки: Задейстовать (+P2)");
 
 }
 

@@ -210,6 +210,61 @@ TEST(CodesOnPanel, UsedCodesArePackedAndDuplicatesWrittenOnce) {
   EXPECT_TRUE(rig.shell.Failures().empty());
 }
 
+// The line lost at each step of a codes write: the message names every command the panel
+// carried out, as received or, when its answer was lost with the line, as possibly received;
+// and it never names as received one the panel did not get.
+TEST(CodesOnPanel, ALineLostAtAnyStepOfAWriteSaysExactlyWhatThePanelMayHold) {
+  const std::vector<std::string> steps{"+k=2", "+fmw=5311", "+k0=1234030", "+k1=4321041", "+Tb=0000"};
+  // The command's name as the message shows it, in brackets.
+  auto named = [](const std::string& line) {
+    std::string name = line.substr(0, line.find('='));
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+  };
+  for (const auto kind : {sim::TFaultKind::CloseLine, sim::TFaultKind::LostBeforeAnswer})
+    for (const std::string& lost : steps) {
+      const bool carriedOut = kind == sim::TFaultKind::LostBeforeAnswer;
+      SCOPED_TRACE(lost + (carriedOut ? ", carried out" : ", not received"));
+      TScopedTimeScale fast(0.05);
+      TCodesRig rig;
+      ASSERT_TRUE(rig.Connect());
+      rig.FreeAll();
+      rig.page.meMCode.SetText("5311");
+      rig.Use(1, {1, 2}, "1234");
+      rig.Use(2, {3}, "4321", true);
+      rig.page.IgnoreCheck.SetChecked(false);
+      const std::size_t mark = rig.Mark();
+      rig.panel.AddFault({kind, lost, 1});
+      rig.shell.ShowPage("formKeys");
+      rig.shell.WritePage();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (rig.shell.Connected() && std::chrono::steady_clock::now() < until) rig.Tick();
+      ASSERT_FALSE(rig.shell.Connected());
+      ASSERT_EQ(rig.view.errors.size(), 1u);
+      const std::string text = Cp1251ToUtf8(rig.view.errors[0]);
+      const std::string maybeHead = "Ответ панели не пришёл, панель могла получить и это:";
+      const std::size_t maybeAt = std::min(text.find(maybeHead), text.size());
+      auto upper = [](std::string part) {
+        for (char& c : part) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return part;
+      };
+      const std::string confirmed = upper(text.substr(0, maybeAt)), maybe = upper(text.substr(maybeAt));
+      std::vector<std::string> held = rig.WritesSince(mark);
+      if (!carriedOut) held.pop_back();
+      ASSERT_EQ(held.size(), static_cast<std::size_t>(std::find(steps.begin(), steps.end(), lost) - steps.begin()) +
+                                 (carriedOut ? 1 : 0));
+      for (const std::string& step : steps) {
+        const bool onPanel = std::find(held.begin(), held.end(), step) != held.end();
+        const bool saidReceived = confirmed.find("(" + named(step) + ")") != std::string::npos;
+        const bool saidMaybe = maybe.find("(" + named(step) + ")") != std::string::npos;
+        EXPECT_FALSE(saidReceived && !onPanel) << step << "\n" << text;
+        EXPECT_TRUE(!onPanel || saidReceived || saidMaybe) << step << "\n" << text;
+        // The command on the line when it went is the only one whose fate is unknown.
+        EXPECT_EQ(saidMaybe, step == lost) << step << "\n" << text;
+      }
+    }
+}
+
 TEST(CodesOnPanel, AClashAsksTheUserAndWritesNoCode) {
   TCodesRig rig;
   ASSERT_TRUE(rig.Connect());

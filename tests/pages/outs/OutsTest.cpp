@@ -33,12 +33,23 @@ TEST(OutsPage, SirenTimeStaysANumberUpTo255AndSurvivesASettingsFile) {
   EXPECT_EQ(page.SyrenTimeComboBox.Text(), "45");
   page.LoadFromIni(TIniFile());  // a file without the page changes nothing
   EXPECT_EQ(page.SyrenTimeComboBox.Text(), "45");
-  // The time's own key passes the field's rules like a typed time, and counts as the field's.
+  // The time's own key passes the field's rules like a typed time, and counts as the field's;
+  // a time the field would turn into another (300 typed shows 255) is named, not taken.
   TIniFile own;
   own.WriteString("formOuts", "SyrenTimeComboBoxText", "300");
   EXPECT_TRUE(page.FileHolds(own, page.SyrenTimeComboBox));
+  std::vector<TFileProblem> problems;
+  page.CheckFile(own, problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].key, "SyrenTimeComboBoxText");
   page.LoadFromIni(own);
-  EXPECT_EQ(page.SyrenTimeComboBox.Text(), "255");
+  EXPECT_EQ(page.SyrenTimeComboBox.Text(), "45");
+  own.WriteString("formOuts", "SyrenTimeComboBoxText", "075");
+  problems.clear();
+  page.CheckFile(own, problems);
+  EXPECT_TRUE(problems.empty());
+  page.LoadFromIni(own);
+  EXPECT_EQ(page.SyrenTimeComboBox.Text(), "75");
 }
 
 TEST(OutsOnPanel, SirenValuesGoAndComeBack) {

@@ -188,6 +188,43 @@ TEST(SmsFileCheck, NamesEveryEntryAWriteCouldNotSend) {
   EXPECT_EQ(U(problems[2]), "строка 4: текст длиннее 45 символов");
 }
 
+// A file saved on another system is the same file: its lines end with CR or LF alone; a file
+// that is not Windows-1251 text is refused, since its letters would reach the panel garbled.
+TEST(SmsFileCheck, ReadsEveryLineEndAndRefusesOtherEncodings) {
+  const std::string crOnly = W("1|a|Тревога\r256|b|Норма\r");
+  ASSERT_EQ(SmsFileProblems(crOnly).size(), 1u);
+  EXPECT_EQ(U(SmsFileProblems(crOnly)[0]), "строка 2: номер SMS \"256\" не число от 0 до 255");
+  EXPECT_TRUE(SmsFileProblems(W("1|a|Тревога\n2|b|Норма\n")).empty());
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } refused[] = {
+      {"UTF-8", "1|a|Тревога\r\n2|b|Норма\r\n", "UTF-8"},
+      {"UTF-8 with a byte-order mark, Latin text", "\xEF\xBB\xBF" "1|a|Alarm\r\n", "UTF-8"},
+      {"UTF-16", std::string("1\0|\0a\0|\0b\0", 10), "нулевые байты"},
+  };
+  for (const auto& c : refused) {
+    const auto problems = SmsFileProblems(c.bytes);
+    ASSERT_EQ(problems.size(), 1u) << c.name;
+    EXPECT_NE(U(problems[0]).find(c.reason), std::string::npos) << c.name << ": " << U(problems[0]);
+  }
+  // Cyrillic Windows-1251 with the letters UTF-8 could mistake for its own (Ё, ё after a letter).
+  EXPECT_TRUE(SmsFileProblems(W("1|a|ТЁМНО, ещё\r\n")).empty());
+}
+
+TEST_F(SmsFiles, AFileInUtf8IsNotLoadedAndChangesNothing) {
+  WriteFile(dir / "cp.txt", "5|Назначение|Текст\r7|Второе|Ещё\r");
+  ASSERT_TRUE(page.LoadSmsFile((dir / "cp.txt").string()));
+  ASSERT_EQ(page.lv1.Rows().size(), 2u);
+  EXPECT_EQ(page.Table()[1].number, "7");
+  std::ofstream(dir / "utf8.txt", std::ios::binary) << "9|Назначение|Текст\r\n";
+  EXPECT_FALSE(page.LoadSmsFile((dir / "utf8.txt").string()));
+  EXPECT_EQ(page.Table()[0].number, "5");
+  ASSERT_FALSE(view.errors.empty());
+  EXPECT_NE(U(view.errors.back()).find("UTF-8"), std::string::npos);
+}
+
 struct SmsOnPanel : ::testing::Test {
   void Load(TPageRig& rig, const std::string& lines) {
     WriteFile(rig.dir / "sms.txt", lines);
