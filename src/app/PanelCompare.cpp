@@ -91,6 +91,7 @@ std::vector<TPanelComparison::TDifference> TPanelComparison::CompareFiles(const 
     auto loaded = [&](const TIniFile& file) {
       std::unique_ptr<TPage> page = entry.kind->create(entry.name, shown.Caption());
       page->ResolveStatusLabels();
+      page->TakeSetupFrom(shown);
       page->AdaptToPanel(shell.Identity());
       page->LoadFromIni(file);
       return page;
@@ -99,8 +100,9 @@ std::vector<TPanelComparison::TDifference> TPanelComparison::CompareFiles(const 
     for (const TControl* field : a->ReadFields(shell.Identity())) {
       const TControl* other = b->Find(field->Name());
       if (!other || !a->FileHolds(first, *field) || !b->FileHolds(second, *other)) continue;
-      if (ValueText(*field) != ValueText(*other))
-        differences.push_back({id, shown.Caption(), FieldCaption(*field), field->Name(), ValueText(*field), ValueText(*other)});
+      const std::string firstValue = FieldValueText(*field), secondValue = FieldValueText(*other);
+      if (firstValue != secondValue)
+        differences.push_back({id, shown.Caption(), FieldCaption(*field), field->Name(), firstValue, secondValue});
     }
   }
   return differences;
