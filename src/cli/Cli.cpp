@@ -72,8 +72,33 @@ const char* const kUsageText =
     "not a settings file, holds none of the pages asked for or a value a page cannot take),\n"
     "3 the port could not be opened or failed, 130 or 143 flash stopped by SIGINT or SIGTERM\n";
 
-int UsageError(const std::string& why) {
-  std::fprintf(stderr, "zorvan-cli: %s\n%s", why.c_str(), kUsageText);
+// The usage lines of a command or an option ("write", "--modem"): the line that names it and
+// the lines that go on under it.
+std::string UsageLinesOf(const std::string& word) {
+  std::string lines;
+  bool in = false;
+  const std::string text = kUsageText;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    const std::size_t first = line.find_first_not_of(' ');
+    const bool names = first == 2 && line.compare(2, word.size(), word) == 0 &&
+                       (line.size() == 2 + word.size() || line[2 + word.size()] == ' ');
+    // A continuation is indented past the command column.
+    const bool continues = in && first != std::string::npos && first > 2;
+    in = names || continues;
+    if (in) lines += line + "\n";
+  }
+  return lines;
+}
+
+// One line of what is wrong, the usage of the command or option concerned, and where the rest is.
+int UsageError(const std::string& why, const std::string& about = {}) {
+  std::fprintf(stderr, "zorvan-cli: %s\n", why.c_str());
+  if (!about.empty()) std::fputs(UsageLinesOf(about).c_str(), stderr);
+  std::fputs("Try 'zorvan-cli --help' for the commands and options.\n", stderr);
   return kExitUsage;
 }
 
@@ -198,7 +223,7 @@ int RunCli(const std::vector<std::string>& args) {
     } else if (arg == "--changed-only") {
       options.changedOnly = true;
     } else if (arg == "--port" || arg == "--master" || arg == "--log" || arg == "--modem" || arg == "--phone") {
-      if (i + 1 >= args.size()) return UsageError(arg + " needs a value");
+      if (i + 1 >= args.size()) return UsageError(arg + " needs a value", arg);
       std::string value = args[++i];
       if (arg == "--port") options.port = value;
       else if (arg == "--modem") options.modem = value;
@@ -223,16 +248,16 @@ int RunCli(const std::vector<std::string>& args) {
 
   double seconds = 0;
   if (options.command == "info") {
-    if (!options.arguments.empty()) return UsageError("info takes no arguments");
+    if (!options.arguments.empty()) return UsageError("info takes no arguments", "info");
   } else if (options.command == "send") {
-    if (options.arguments.empty()) return UsageError("send needs at least one LINE");
+    if (options.arguments.empty()) return UsageError("send needs at least one LINE", "send");
     // A line end inside a line would reach the panel as a second command.
     for (const std::string& line : options.arguments)
       if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-        return UsageError("a LINE must not hold a line end or another control character");
+        return UsageError("a LINE must not hold a line end or another control character", "send");
   } else if (options.command == "hold") {
     if (options.arguments.size() != 1 || !ParseSeconds(options.arguments[0], seconds))
-      return UsageError("hold needs one number of SECONDS");
+      return UsageError("hold needs one number of SECONDS", "hold");
   } else if (options.command == "read" || options.command == "write") {
     const char* flag = options.command == "read" ? "--save" : "--load";
     auto& a = options.arguments;
@@ -240,30 +265,30 @@ int RunCli(const std::vector<std::string>& args) {
       options.changedOnly = true;
       a.pop_back();
     }
-    if (a.size() != 3 || a[1] != flag) return UsageError(options.command + " needs PAGE|all " + flag + " FILE");
+    if (a.size() != 3 || a[1] != flag) return UsageError(options.command + " needs PAGE|all " + flag + " FILE", options.command);
     if (!IsPageArgument(options.arguments[0]))
       return UsageError("unknown page " + options.arguments[0] + "; the pages are " + PageArgumentList());
   } else if (options.command == "diff") {
-    if (options.arguments.size() != 2 || options.arguments[0] != "--load") return UsageError("diff needs --load FILE");
+    if (options.arguments.size() != 2 || options.arguments[0] != "--load") return UsageError("diff needs --load FILE", "diff");
   } else if (options.command == "history") {
     const auto& a = options.arguments;
     if (!((a.size() == 2 && a[0] == "--export" && !a[1].empty()) || (a.size() == 1 && a[0] == "--erase")))
-      return UsageError("history takes --export FILE or --erase");
+      return UsageError("history takes --export FILE or --erase", "history");
   } else if (options.command == "flash") {
     const auto& a = options.arguments;
     if (!(a.empty() || (a.size() == 1 && a[0] == "--force") || (a.size() == 2 && a[0] == "--hex")))
-      return UsageError("flash takes --force or --hex FILE");
+      return UsageError("flash takes --force or --hex FILE", "flash");
   } else {
     return UsageError("unknown command " + options.command);
   }
-  if (options.changedOnly && options.command != "write") return UsageError("--changed-only is for write");
+  if (options.changedOnly && options.command != "write") return UsageError("--changed-only is for write", "write");
   if (options.master.empty() || options.master.size() > 4 ||
       options.master.find_first_not_of("0123456789") != std::string::npos)
-    return UsageError("the master code is up to four digits");
+    return UsageError("the master code is up to four digits", "--master");
 
   if (!options.modem.empty() && options.modem != "v32" && options.modem != "v110")
-    return UsageError("--modem is v32 or v110");
-  if (!options.phone.empty() && options.modem.empty()) return UsageError("--phone needs --modem");
+    return UsageError("--modem is v32 or v110", "--modem");
+  if (!options.phone.empty() && options.modem.empty()) return UsageError("--phone needs --modem", "--phone");
   const int protocol = options.modem == "v110" ? 1 : 0;
   const std::string phone = options.modem.empty() ? std::string() : options.phone;
   const bool modemCall = !TModem::CleanDialNumber(phone).empty();
