@@ -53,10 +53,6 @@ std::string ValueText(const TControl& c) {
   }
 }
 
-std::string FieldCaption(const TControl& c) {
-  if (const TControl* label = c.StatusLabel(); label && !label->Text().empty()) return label->Text();
-  return c.Text().empty() || !(c.IsA(K::CheckBox) || c.IsA(K::RadioButton)) ? c.Name() : c.Text();
-}
 
 // The line is still up: a connection lost during a read ends the worker by itself.
 bool LineUp(TShell& shell) {
@@ -69,7 +65,13 @@ bool LineUp(TShell& shell) {
 TPanelComparison::TPanelComparison(TShell& shell, const TIniFile& file) : shell_(shell), file_(file) {
   for (TPageId id : shell.Catalogue().readAll) {
     const TPageEntry& entry = shell.Catalogue().Entry(id);
-    if (entry.kind && FileHoldsPage(file, shell.PageSet().Page(id))) pages_.push_back(id);
+    if (!entry.kind || !FileHoldsPage(file, shell.PageSet().Page(id))) continue;
+    // A section that holds none of the values a read brings (the history page's column
+    // widths) has nothing to compare: reading that page would only cost the line its time.
+    const TPage& page = shell.PageSet().Page(id);
+    const std::vector<const TControl*> fields = page.ReadFields(shell.Identity());
+    if (std::any_of(fields.begin(), fields.end(), [&](const TControl* f) { return page.FileHolds(file, *f); }))
+      pages_.push_back(id);
   }
 }
 
@@ -114,7 +116,7 @@ void TPanelComparison::Record(TPageId id) {
     if (!loaded || !fromFile->FileHolds(file_, *loaded)) continue;
     const std::string fileValue = ValueText(*loaded), panelValue = ValueText(*field);
     if (fileValue != panelValue)
-      differences_.push_back({id, read.Caption(), FieldCaption(*loaded), field->Name(), fileValue, panelValue});
+      differences_.push_back({id, read.Caption(), fromFile->FieldCaption(*loaded), field->Name(), fileValue, panelValue});
   }
   result.compared = true;
   results_.push_back(std::move(result));
