@@ -216,7 +216,7 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
       return kExitUsage;
     }
     // Every value is checked before anything is sent; only the pages the file holds are written.
-    if (!shell.LoadSettings(ini, request.file)) return kExitUsage;
+    if (!shell.LoadSettings(ini, request.file, false)) return kExitUsage;
     if (!LimitToFile(shell, ini, pages, request)) return kExitUsage;
     if (request.changedOnly) {
       // The read that comes first must not be limited to the file's keys.
@@ -233,7 +233,7 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
       // The file's values again over what the read showed; they were checked above.
       TIniFile ini;
       std::string error;
-      if (!ini.LoadFromFile(request.file, &error) || !shell.LoadSettings(ini, request.file)) {
+      if (!ini.LoadFromFile(request.file, &error) || !shell.LoadSettings(ini, request.file, false)) {
         Say(error);
         cli.Disconnect();
         return kExitUsage;
