@@ -410,7 +410,9 @@ void MainWindow::SavePlacement() {
 }
 
 bool MainWindow::MayCloseDuringWrite() {
-  if (!shell_.WriteRunning()) return true;
+  // A write that waits for the user's answer to its own question sends nothing meanwhile: the
+  // window closes at once, as it does with any question open.
+  if (!shell_.WriteRunning() || !openDialogs_.empty()) return true;
   TQuestion question{TQuestionKind::YesNoCancel, W("Выход"),
                      W("Идёт запись настроек в панель. Если прервать её, часть параметров в панели останется "
                        "прежней.\n\n"
