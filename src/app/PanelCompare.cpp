@@ -23,7 +23,13 @@ bool LineUp(TShell& shell) {
 TPanelComparison::TPanelComparison(TShell& shell, const TIniFile& file) : shell_(shell), file_(file) {
   for (TPageId id : shell.Catalogue().readAll) {
     const TPageEntry& entry = shell.Catalogue().Entry(id);
-    if (entry.kind && FileHoldsPage(file, shell.PageSet().Page(id))) pages_.push_back(id);
+    if (!entry.kind || !FileHoldsPage(file, shell.PageSet().Page(id))) continue;
+    // A section that holds none of the values a read brings (the history page's column
+    // widths) has nothing to compare: reading that page would only cost the line its time.
+    const TPage& page = shell.PageSet().Page(id);
+    const std::vector<const TControl*> fields = page.ReadFields(shell.Identity());
+    if (std::any_of(fields.begin(), fields.end(), [&](const TControl* f) { return page.FileHolds(file, *f); }))
+      pages_.push_back(id);
   }
 }
 
@@ -65,7 +71,7 @@ void TPanelComparison::Record(TPageId id) {
   fromFile->LoadFromIni(file_);
   const std::vector<const TControl*> fields = read.ReadFields(shell_.Identity());
   std::map<std::string, int> captions;
-  for (const TControl* field : fields) ++captions[FieldCaption(*field)];
+  for (const TControl* field : fields) ++captions[read.FieldCaption(*field)];
   for (const TControl* field : fields) {
     const TControl* loaded = fromFile->Find(field->Name());
     // A key the file lacks says nothing about the field.
@@ -73,7 +79,7 @@ void TPanelComparison::Record(TPageId id) {
     const std::string fileValue = FieldValueText(*loaded), panelValue = FieldValueText(*field);
     if (fileValue == panelValue) continue;
     // Fields that share a caption (a row of a grid of fields) are told apart by their names.
-    std::string caption = FieldCaption(*field);
+    std::string caption = read.FieldCaption(*field);
     if (captions[caption] > 1) caption += " (" + field->Name() + ")";
     differences_.push_back({id, read.Caption(), caption, field->Name(), fileValue, panelValue});
   }
@@ -102,7 +108,7 @@ std::vector<TPanelComparison::TDifference> TPanelComparison::CompareFiles(const 
       if (!other || !a->FileHolds(first, *field) || !b->FileHolds(second, *other)) continue;
       const std::string firstValue = FieldValueText(*field), secondValue = FieldValueText(*other);
       if (firstValue != secondValue)
-        differences.push_back({id, shown.Caption(), FieldCaption(*field), field->Name(), firstValue, secondValue});
+        differences.push_back({id, shown.Caption(), shown.FieldCaption(*field), field->Name(), firstValue, secondValue});
     }
   }
   return differences;

@@ -126,8 +126,8 @@ void TShell::WireCommands() {
   on("mnuWriteAll", [this] { main_["tbtnWriteAll"].Click(); });
   on("tbtnDefault", [this] { DefaultsOnPage(); });
   on("N1", [this] { DefaultsOnPage(); });
-  on("tbtnDefaultAll", [this] { AllDefaults(); });
-  on("N2", [this] { AllDefaults(); });
+  on("tbtnDefaultAll", [this] { AllDefaultsCommand(); });
+  on("N2", [this] { AllDefaultsCommand(); });
   on("tbtnCalcel", [this] { Cancel(); });
   on("mnuSave", [this] { SaveSettingsCommand(); });
   on("mnuLoad", [this] { LoadSettingsCommand(); });
@@ -226,6 +226,7 @@ bool TShell::Close() {
 void TShell::Tick(double waitRealMs) {
   calls_.Serve(waitRealMs);
   Drain();
+  if (!operationPages_.empty() && worker_ && !worker_->IsTerminated() && !Busy()) OperationFinished();
   // A write that ended with the connection still up is over.
   if (writing_ && worker_ && !worker_->IsTerminated() && !Busy()) writing_ = false;
 }
@@ -309,6 +310,7 @@ void TShell::ShowPage(TPageId page) {
   device_.SetCurrentPage(page);
   if (view_) view_->ShowPage(target.Name());
   target.OnShown();
+  ShowPageSource();
 }
 
 std::string TShell::ShownPage() const {
@@ -366,6 +368,12 @@ void TShell::Connect() {
   main_["mnuConnect"].SetEnabled(false);
   main_["tbtnConnect"].SetEnabled(false);
   if (device_.Variant() != 0) main_.SetCommandsEnabled(TMainForm::ConnectedCommands(), true);
+  // Whatever the pages show came from before this connection: another panel, a file, the
+  // defaults. Until a page is read it says so.
+  settled_.fill(false);
+  operationPages_.clear();
+  GreyStatusLabels();
+  ShowPageSource();
   if (onConnected) onConnected();
 }
 
@@ -379,6 +387,9 @@ void TShell::Disconnect() {
   ClearPanelStatus();
   main_["mnuConnect"].SetEnabled(true);
   main_["tbtnConnect"].SetEnabled(true);
+  operationPages_.clear();
+  for (const auto& p : pages_.All()) p->ConnectionEnded();
+  ShowPageSource();
   if (lostDuringWrite && view_) view_->ShowError(W("Ошибка"), LostWriteText());
 }
 
@@ -439,6 +450,8 @@ void TShell::StopWorker() {
 
 bool TShell::Busy() const { return worker_ && !worker_->Finished() && worker_->CurrentRequest() != 0; }
 
+bool TShell::WriteRunning() const { return writing_ && Busy() && !worker_->IsTerminated(); }
+
 void TShell::StartOperation() {
   failures_.clear();
   failuresSeen_ = 0;
@@ -458,14 +471,19 @@ void TShell::ReadPage() {
   if (Catalogue().Entry(page).clearForRead && !p.ClearForRead()) return;
   readStart_ = ReadFieldStates();
   filled_.clear();
+  operationPages_ = OperationPages(page, false);
   worker_->SetRequest(request::kReadPage);
 }
 
 void TShell::WritePage() {
   if (!worker_) return;
+  const TPageId page = device_.CurrentPage();
+  const std::vector<TPageId> pages = OperationPages(page, true);
+  if (!ConfirmUnreadWrite(pages)) return;
   StartOperation();
   writing_ = true;
-  ClearPageForWrite(pages_.Page(device_.CurrentPage()));
+  ClearPageForWrite(pages_.Page(page));
+  operationPages_ = pages;
   worker_->SetRequest(request::kWritePage);
 }
 
@@ -477,15 +495,95 @@ void TShell::ReadAllPages() {
   for (TPageId page : Catalogue().clearOnReadAll) pages_.Page(page).ClearForRead();
   readStart_ = ReadFieldStates();
   filled_.clear();
+  operationPages_ = Catalogue().readAll;
   worker_->SetRequest(request::kReadAll);
 }
 
 void TShell::WriteAllPages() {
   if (!worker_) return;
+  if (!ConfirmUnreadWrite(Catalogue().writeAll)) return;
   StartOperation();
   writing_ = true;
   for (TPageId page : Catalogue().marksOnAll) ClearPageForWrite(pages_.Page(page));
+  operationPages_ = Catalogue().writeAll;
   worker_->SetRequest(request::kWriteAll);
+}
+
+std::vector<TPageId> TShell::OperationPages(TPageId page, bool write) const {
+  const TPageEntry& entry = Catalogue().Entry(page);
+  const std::vector<TPageStep>& steps = write ? entry.writeSteps : entry.readSteps;
+  if (steps.empty()) return {page};
+  std::vector<TPageId> pages;
+  for (const TPageStep& step : steps) pages.push_back(step.page);
+  return pages;
+}
+
+bool TShell::ValuesForThisPanel(TPageId page) const {
+  return worker_ != nullptr && (settled_.at(static_cast<std::size_t>(page)) || ValuesKnown(page));
+}
+
+void TShell::Settle(TPageId page) {
+  settled_.at(static_cast<std::size_t>(page)) = true;
+}
+
+bool TShell::ConfirmUnreadWrite(const std::vector<TPageId>& pages) {
+  if (!confirmUnreadWrites || !view_) return true;
+  std::vector<TPageId> unread;
+  for (TPageId page : pages)
+    if (!ValuesForThisPanel(page) && Catalogue().Entry(page).kind && Catalogue().Entry(page).kind->write)
+      unread.push_back(page);
+  if (unread.empty()) return true;
+  std::string names;
+  std::string caution;
+  for (TPageId page : unread) {
+    names += (names.empty() ? W("«") : W(", «")) + pages_.Page(page).Caption() + W("»");
+    const std::string c = pages_.Page(page).WriteCaution();
+    if (!c.empty()) caution += (caution.empty() ? "" : ", ") + c;
+  }
+  std::string text = (unread.size() == 1 ? W("Страница ") + names + W(" не прочитана с этой панели")
+                                         : W("Страницы ") + names + W(" не прочитаны с этой панели")) +
+                     (unread.size() == 1 ? W(": в ней") : W(": в них")) +
+                     W(" значения, которые были в программе до подключения (с другой панели, из файла или по "
+                       "умолчанию).");
+  if (!caution.empty())
+    text += W("\n\nБудет записан ") + caution + W(": после записи панель будет принимать только его.");
+  text += W("\n\nЗаписать эти значения в панель?");
+  TQuestion question{TQuestionKind::YesNo, W("Запись настроек"), text};
+  question.defaultAnswer = TAnswer::No;
+  if (view_->Ask(question) != TAnswer::Yes) return false;
+  // Asked once: the user has chosen these values for this panel.
+  for (TPageId page : unread) Settle(page);
+  ShowPageSource();
+  return true;
+}
+
+void TShell::OperationFinished() {
+  for (TPageId page : operationPages_) {
+    const std::string& caption = pages_.Page(page).Caption();
+    const bool failed = std::any_of(failures_.begin(), failures_.end(),
+                                    [&](const TParamRecord& f) { return f.page == caption; });
+    if (!failed) Settle(page);
+  }
+  operationPages_.clear();
+  ShowPageSource();
+}
+
+void TShell::GreyStatusLabels() {
+  for (const auto& p : pages_.All())
+    for (const auto& c : p->Controls())
+      if (TControl* label = c->StatusLabel()) label->SetFontColor("clGray");
+}
+
+void TShell::ShowPageSource() {
+  TControl& notice = main_["lbPageSource"];
+  const TPageId page = device_.CurrentPage();
+  // Only a page that writes to the panel can do harm with what it shows.
+  const TPageKind* kind = Catalogue().Entry(page).kind;
+  const bool unread = worker_ && kind && kind->write && !ValuesForThisPanel(page);
+  notice.SetVisible(unread);
+  if (unread)
+    notice.SetText(W("Страница не прочитана с этой панели: значения показаны такими, какими были до подключения. "
+                     "Прочитайте её (Ctrl+R), прежде чем записывать."));
 }
 
 std::string TShell::FailureText(const TParamRecord& failure) {
@@ -556,6 +654,8 @@ void TShell::DefaultsOnPage() {
   for (const auto& control : page.Controls()) GivenByUser(*control);
   givenSinceConnect_.insert(device_.CurrentPage());
   DeriveRules();
+  if (worker_) Settle(device_.CurrentPage());
+  ShowPageSource();
 }
 
 void TShell::AllDefaults() {
@@ -566,6 +666,19 @@ void TShell::AllDefaults() {
     givenSinceConnect_.insert(page);
   }
   DeriveRules();
+  if (worker_)
+    for (TPageId page : Catalogue().defaults) Settle(page);
+  ShowPageSource();
+}
+
+void TShell::AllDefaultsCommand() {
+  if (!view_) return;
+  TQuestion question{TQuestionKind::YesNo, W("Все настройки по умолчанию"),
+                     W("Значения на всех страницах будут заменены значениями по умолчанию; всё, что прочитано, "
+                       "загружено или изменено, пропадёт (в панели ничего не меняется, пока настройки не "
+                       "записаны).\n\nЗаменить все настройки значениями по умолчанию?")};
+  question.defaultAnswer = TAnswer::No;
+  if (view_->Ask(question) == TAnswer::Yes) AllDefaults();
 }
 
 void TShell::DeriveRules() {
@@ -647,17 +760,27 @@ bool TShell::RefuseUnloadable(const TIniFile& ini, const std::string& path) {
   return true;
 }
 
-bool TShell::LoadSettings(const TIniFile& ini, const std::string& path) {
+bool TShell::LoadSettings(const TIniFile& ini, const std::string& path, bool thisComputer) {
   if (RefuseUnloadable(ini, path)) return false;
-  TDebugSettings debug;
-  LoadConnectSettings(ini, connect_, debug);
-  if (debug.changedOnly) SetChangedOnly(*debug.changedOnly);
-  if (debug.log && !logFile_) {
-    main_["mnuLog"].SetChecked(true);
-    OpenLog();
+  if (thisComputer) {
+    TDebugSettings debug;
+    LoadConnectSettings(ini, connect_, debug);
+    if (debug.changedOnly) SetChangedOnly(*debug.changedOnly);
+    if (debug.log && !logFile_) {
+      main_["mnuLog"].SetChecked(true);
+      OpenLog();
+    }
+  } else if (ini.SectionExists("Connect") || ini.SectionExists("Debug")) {
+    main_.Log().AppendLine(W(" # Подключение и настройки программы из файла ") + QuotedPath(path) +
+                           W(" не применены: они относятся к компьютеру, на котором файл сохранён."));
   }
   try {
     LoadPages(ini);
+    // A file chosen while connected is what the user means this panel to hold.
+    if (worker_)
+      for (TPageId page : Catalogue().load)
+        if (FileHoldsPage(ini, pages_.Page(page))) Settle(page);
+    ShowPageSource();
   } catch (const std::exception& e) {
     if (view_) view_->ShowError("Error", e.what());
     return false;
@@ -697,14 +820,18 @@ void TShell::LoadSettingsCommand() {
     view_->ShowError("Error", error);
     return;
   }
-  // A file with none of the program's sections is no configuration: it changes nothing.
-  bool known = ini.SectionExists("Connect");
+  // A file with none of the pages' sections is no configuration: it changes nothing. How this
+  // computer connects and its program options are its own, whatever computer saved the file.
+  bool known = false;
   for (TPageId page : Catalogue().load) known = known || FileHoldsPage(ini, pages_.Page(page));
   if (!known) {
-    view_->ShowError("Error", path + W(": в файле нет ни одного раздела настроек программы; ничего не загружено"));
+    view_->ShowError("Error", path + (ini.SectionExists("Connect")
+                                          ? W(": в файле только настройки подключения и программы, а они относятся к "
+                                              "компьютеру, на котором файл сохранён; ничего не загружено")
+                                          : W(": в файле нет ни одного раздела настроек программы; ничего не загружено")));
     return;
   }
-  LoadSettings(ini, path);
+  LoadSettings(ini, path, false);
 }
 
 void TShell::SendTerminalLine() {

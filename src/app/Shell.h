@@ -144,8 +144,17 @@ class TShell : public TUiBridge {
   // What the user is told when the line was lost during a write: the parameters written.
   std::string LostWriteText() const;
   bool Connected() const { return worker_ != nullptr; }
+  // The page shows what this connection read from the panel, or what the user chose for it
+  // since (a write that went through, a file, the defaults, a write confirmed); false while
+  // not connected.
+  bool ValuesForThisPanel(TPageId page) const;
+  // A write of a page this connection has not read asks first (the window). The tool, which
+  // writes only a file the user named, does not ask.
+  bool confirmUnreadWrites = false;
   // A request is still running on the worker.
   bool Busy() const;
+  // A write command is still sending to the panel.
+  bool WriteRunning() const;
   // The port failure that ended the last connection, empty when none.
   const std::string& LastPortFailure() const { return lastPortFailure_; }
   bool LogOn() const { return logFile_ != nullptr; }
@@ -166,8 +175,12 @@ class TShell : public TUiBridge {
   void ReadAllPages();
   void WriteAllPages();
   void Cancel();
+  // Ends the running operation once the command on the line has its answer.
+  void StopAfterCommand() { device_.StopAfterCommand(); }
   void DefaultsOnPage();
   void AllDefaults();
+  // The command: asks first, for it replaces what every page shows.
+  void AllDefaultsCommand();
   void SaveSettingsCommand();
   void LoadSettingsCommand();
   void ToggleLog();
@@ -187,7 +200,10 @@ class TShell : public TUiBridge {
   void SaveSettings(TIniFile& ini) const;
   // Returns false with the error text shown when a page fails to load. Nothing is loaded from
   // a file that holds a value a page cannot take (CheckSettings).
-  bool LoadSettings(const TIniFile& ini, const std::string& path = {});
+  // thisComputer: the file is this computer's own ("current.ini" at start, the tool's file),
+  // so its connection settings and program options apply too; a configuration the user loads
+  // changes the pages only.
+  bool LoadSettings(const TIniFile& ini, const std::string& path = {}, bool thisComputer = true);
   // Every value of the file that its page cannot take, one line each naming the file, the
   // page's section, the key and the value; empty when there is none.
   std::string CheckSettings(const TIniFile& ini, const std::string& path) const;
@@ -220,6 +236,16 @@ class TShell : public TUiBridge {
   }
   void WireCommands();
   void StopWorker();
+  // The pages an operation on a page covers (a page whose read also reads another's).
+  std::vector<TPageId> OperationPages(TPageId page, bool write) const;
+  // False when the user does not want the pages written (default answer: no).
+  bool ConfirmUnreadWrite(const std::vector<TPageId>& pages);
+  void Settle(TPageId page);
+  // The shown page's notice and the status labels after a new connection.
+  void ShowPageSource();
+  void GreyStatusLabels();
+  // Marks the pages of the finished operation as read or written.
+  void OperationFinished();
   void LogLine(const std::string& text, bool showInWindow);
   void StartOperation();
   void RecordParam(const TControlRef& status, const std::string& command, const std::string& reason, bool failed,
@@ -259,6 +285,8 @@ class TShell : public TUiBridge {
   std::set<const TControl*> filled_;  // fields a worker gave a value since the last page read ended
   std::map<const TControl*, TFieldState> unread_;  // with what the failed read left in them
   bool writing_ = false;  // a write command runs: a line lost meanwhile is reported
+  std::array<bool, kPageCount> settled_{};
+  std::vector<TPageId> operationPages_;  // of the read or write command still running
   TIniFile settings_;
   bool settingsUnreadable_ = false;
   std::string lastPortFailure_;

@@ -73,6 +73,9 @@ TMainForm::TMainForm() : TForm("MainForm") {
   Add("StatusBar1", K::StatusBar)
       .SetItems({W("Com-порт:"), W("Телефон:"), W("Версия прошивки:"), "", ""});
   Add("RzProgressBar1", K::ProgressBar).SetVisible(false);
+  // Above the page: it tells when the page does not show what this panel holds.
+  TControl& source = Add("lbPageSource", K::Label);
+  source.SetVisible(false);
 }
 
 const std::vector<const char*>& TMainForm::ConnectedCommands() {
@@ -125,7 +128,7 @@ TConnectDialog::TConnectDialog() : TForm("dlgConnect") {
   Add("Label2", K::Label).SetText(W("Номер телефона:"));
   Add("Phones", K::ComboBox);
   Add("OKBtn", K::Button).SetText("OK");
-  Add("CancelBtn", K::Button).SetText("Cancel");
+  Add("CancelBtn", K::Button).SetText(W("Отмена"));
   (*this)["OKBtn"].onClick = [this](TControl&) {
     ConfirmPhone();
     CloseModal(mrOk);
@@ -173,9 +176,9 @@ TSplashDialog::TSplashDialog() : TForm("dlgSplash") {
 }
 
 TTerminalForm::TTerminalForm() : TForm("TerminalForm") {
-  Self().SetText("Terminal");
+  Self().SetText(W("Терминал"));
   Add("Edit1", K::Edit).SetText("+v");
-  Add("Button1", K::Button).SetText("Send");
+  Add("Button1", K::Button).SetText(W("Отправить"));
 }
 
 void SaveConnectSettings(TIniFile& ini, const TConnectDialog& dialog, const TDebugSettings& debug) {

@@ -96,8 +96,33 @@ const char* const kUsageText =
     "not a settings file, holds none of the pages asked for or a value a page cannot take),\n"
     "3 the port could not be opened or failed, 130 or 143 flash stopped by SIGINT or SIGTERM\n";
 
-int UsageError(const std::string& why) {
-  std::fprintf(stderr, "zorvan-cli: %s\n%s", why.c_str(), kUsageText);
+// The usage lines of a command or an option ("write", "--modem"): the line that names it and
+// the lines that go on under it.
+std::string UsageLinesOf(const std::string& word) {
+  std::string lines;
+  bool in = false;
+  const std::string text = kUsageText;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    const std::size_t first = line.find_first_not_of(' ');
+    const bool names = first == 2 && line.compare(2, word.size(), word) == 0 &&
+                       (line.size() == 2 + word.size() || line[2 + word.size()] == ' ');
+    // A continuation is indented past the command column.
+    const bool continues = in && first != std::string::npos && first > 2;
+    in = names || continues;
+    if (in) lines += line + "\n";
+  }
+  return lines;
+}
+
+// One line of what is wrong, the usage of the command or option concerned, and where the rest is.
+int UsageError(const std::string& why, const std::string& about = {}) {
+  std::fprintf(stderr, "zorvan-cli: %s\n", why.c_str());
+  if (!about.empty()) std::fputs(UsageLinesOf(about).c_str(), stderr);
+  std::fputs("Try 'zorvan-cli --help' for the commands and options.\n", stderr);
   return kExitUsage;
 }
 
@@ -244,7 +269,7 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 
 const std::vector<std::string>& CliCommands() {
   static const std::vector<std::string> commands = {"info", "send",  "hold",    "read",  "write",
-                                                    "diff", "flash", "history", "report"};
+                                                    "diff", "flash", "history", "report", "site"};
   return commands;
 }
 
@@ -267,7 +292,7 @@ int RunCli(const std::vector<std::string>& args) {
       options.changedOnly = true;
     } else if (arg == "--port" || arg == "--master" || arg == "--log" || arg == "--modem" || arg == "--phone" ||
                arg == "--site") {
-      if (i + 1 >= args.size()) return UsageError(arg + " needs a value");
+      if (i + 1 >= args.size()) return UsageError(arg + " needs a value", arg);
       std::string value = args[++i];
       if (arg == "--port") options.port = value;
       else if (arg == "--modem") options.modem = value;
@@ -296,16 +321,16 @@ int RunCli(const std::vector<std::string>& args) {
   double seconds = 0;
   TReportRequest report;
   if (options.command == "info") {
-    if (!options.arguments.empty()) return UsageError("info takes no arguments");
+    if (!options.arguments.empty()) return UsageError("info takes no arguments", "info");
   } else if (options.command == "send") {
-    if (options.arguments.empty()) return UsageError("send needs at least one LINE");
+    if (options.arguments.empty()) return UsageError("send needs at least one LINE", "send");
     // A line end inside a line would reach the panel as a second command.
     for (const std::string& line : options.arguments)
       if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-        return UsageError("a LINE must not hold a line end or another control character");
+        return UsageError("a LINE must not hold a line end or another control character", "send");
   } else if (options.command == "hold") {
     if (options.arguments.size() != 1 || !ParseSeconds(options.arguments[0], seconds))
-      return UsageError("hold needs one number of SECONDS");
+      return UsageError("hold needs one number of SECONDS", "hold");
   } else if (options.command == "read" || options.command == "write") {
     const char* flag = options.command == "read" ? "--save" : "--load";
     auto& a = options.arguments;
@@ -313,11 +338,11 @@ int RunCli(const std::vector<std::string>& args) {
       options.changedOnly = true;
       a.pop_back();
     }
-    if (a.size() != 3 || a[1] != flag) return UsageError(options.command + " needs PAGE|all " + flag + " FILE");
+    if (a.size() != 3 || a[1] != flag) return UsageError(options.command + " needs PAGE|all " + flag + " FILE", options.command);
     if (!IsPageArgument(options.arguments[0]))
       return UsageError("unknown page " + options.arguments[0] + "; the pages are " + PageArgumentList());
   } else if (options.command == "diff") {
-    if (options.arguments.size() != 2 || options.arguments[0] != "--load") return UsageError("diff needs --load FILE");
+    if (options.arguments.size() != 2 || options.arguments[0] != "--load") return UsageError("diff needs --load FILE", "diff");
   } else if (options.command == "history") {
     auto& a = options.arguments;
     if (a.size() == 3 && a[0] == "--export" && a[2] == "--full") {
@@ -326,16 +351,14 @@ int RunCli(const std::vector<std::string>& args) {
       a.pop_back();
     }
     if (!((a.size() == 2 && a[0] == "--export" && !a[1].empty()) || (a.size() == 1 && a[0] == "--erase")))
-      return UsageError("history takes --export FILE [--full] or --erase");
+      return UsageError("history takes --export FILE [--full] or --erase", "history");
   } else if (options.command == "flash") {
     const auto& a = options.arguments;
     if (!(a.empty() || (a.size() == 1 && a[0] == "--force") || (a.size() == 2 && a[0] == "--hex")))
-      return UsageError("flash takes --force or --hex FILE");
+      return UsageError("flash takes --force or --hex FILE", "flash");
   } else if (options.command == "report") {
     std::string why;
-    if (!ParseReport(options.arguments, report, why)) return UsageError(why);
-}
-
+    if (!ParseReport(options.arguments, report, why)) return UsageError(why, "report");
   } else if (options.command == "site") {
     auto& a = options.arguments;
     if (!a.empty() && a[0] == "restore") {
@@ -343,8 +366,8 @@ int RunCli(const std::vector<std::string>& args) {
         options.changedOnly = true;
         a.pop_back();
       }
-      if (a.size() != 2 || !SnapshotNumber(a[1])) return UsageError("site restore needs a SNAPSHOT number");
-      if (options.site.empty()) return UsageError("site restore needs --site NAME");
+      if (a.size() != 2 || !SnapshotNumber(a[1])) return UsageError("site restore needs a SNAPSHOT number", "site");
+      if (options.site.empty()) return UsageError("site restore needs --site NAME", "site");
     } else {
       if (!options.site.empty()) return UsageError("--site is for the commands that connect");
       TSiteAddRequest connection;
@@ -358,14 +381,14 @@ int RunCli(const std::vector<std::string>& args) {
     return UsageError("unknown command " + options.command);
   }
   if (options.changedOnly && options.command != "write" && options.command != "site")
-    return UsageError("--changed-only is for write");
+    return UsageError("--changed-only is for write", "write");
   // The site's stored connection stands in for the connection options, and its master code
   // from the keyring unless one is given.
   std::unique_ptr<TSiteBook> book;
   std::optional<TSite> site;
   if (!options.site.empty()) {
     if (!options.port.empty() || !options.modem.empty() || !options.phone.empty())
-      return UsageError("--site takes the place of --port, --modem and --phone");
+      return UsageError("--site takes the place of --port, --modem and --phone", "--site");
     book = OpenSiteBook();
     if (!book) return kExitUsage;
     site = FindSite(*book, options.site);
@@ -380,11 +403,11 @@ int RunCli(const std::vector<std::string>& args) {
   }
   if (options.master.empty() || options.master.size() > 4 ||
       options.master.find_first_not_of("0123456789") != std::string::npos)
-    return UsageError("the master code is up to four digits");
+    return UsageError("the master code is up to four digits", "--master");
 
   if (!options.modem.empty() && options.modem != "v32" && options.modem != "v110")
-    return UsageError("--modem is v32 or v110");
-  if (!options.phone.empty() && options.modem.empty()) return UsageError("--phone needs --modem");
+    return UsageError("--modem is v32 or v110", "--modem");
+  if (!options.phone.empty() && options.modem.empty()) return UsageError("--phone needs --modem", "--phone");
   const int protocol = options.modem == "v110" ? 1 : 0;
   const std::string phone = options.modem.empty() ? std::string() : options.phone;
   const bool modemCall = !TModem::CleanDialNumber(phone).empty();

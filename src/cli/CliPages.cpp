@@ -252,7 +252,7 @@ int RunPages(const TCliConnection& connection, const TPagesRequest& request, con
     if (auto failed = ReadBeforeWrite(cli, request)) return *failed;
   if (settings) {
     // Over what the panel's adaptation (and any read) showed; checked above.
-    if (!shell.LoadSettings(*settings, request.file)) {
+    if (!shell.LoadSettings(*settings, request.file, false)) {
       cli.Disconnect();
       return kExitUsage;
     }

@@ -36,6 +36,8 @@ TCliShell::TCliShell(TCliConnection connection, const TCatalogue& catalogue)
       std::fputs("\r\n", connection_.log);
       std::fflush(connection_.log);
     }
+    // What was sent other than the file said is said even without --verbose.
+    if (!connection_.verbose && IsNotice(text)) Say(text);
     if (connection_.verbose) {
       // A terminal would jump back on a bare carriage return; show it instead.
       std::string shown;

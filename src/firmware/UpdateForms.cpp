@@ -55,7 +55,7 @@ TformUpdateInsertion::TformUpdateInsertion() : TForm("formUpdateInsertion") {
   Add("sgHex", K::StringGrid);
   Add("lbHexError", K::Label);
   Add("btnOK", K::Button).SetText("OK");
-  Add("btnCancel", K::Button).SetText("Cancel");
+  Add("btnCancel", K::Button).SetText(W("Отмена"));
   TControl& grid = Grid();
   for (int row = 0; row < 8; ++row) grid.AddRow(std::vector<std::string>(17));
   grid.SetCell(0, 0, "0000");
@@ -149,6 +149,11 @@ void TFirmwareUpdate::UpdateMenu() {
   // Without a panel there is nothing to warn about.
   if (!shell_.Connected()) {
     view_.ShowInfo(caption, W("Нет соединения с панелью!"));
+    return;
+  }
+  // Nothing to warn about when there is nothing to flash.
+  if (!Offered()) {
+    view_.ShowInfo(caption, W("Перепрошивка не требуется"));
     return;
   }
   if (!view_.AskYesNo(
@@ -291,6 +296,14 @@ std::optional<TFlashResult> TFirmwareUpdate::WaitForThread() {
 }
 
 void TFirmwareUpdate::Exit() {
+  // Once flashing has begun the panel's memory is being erased and rewritten: stopping leaves
+  // it without working firmware, so the user says so first.
+  if (Running() && State() != TUpdateState::Idle &&
+      !view_.AskYesNo(updateForm_.Self().Text(),
+                      W("Перепрошивка идёт. Если прервать её сейчас, панель останется без рабочей прошивки "
+                        "и не будет работать до новой перепрошивки.\r\n\r\nПрервать перепрошивку?"),
+                      true))
+    return;
   const TUpdateState state = State();
   if (state != TUpdateState::Idle) {
     if (thread_) thread_->RequestStop();
@@ -310,7 +323,11 @@ void TFirmwareUpdate::Exit() {
   updateForm_.Self().SetVisible(false);
   view_.CloseUpdateDialog();
   // An update stopped half-way says what it left in the panel.
-  if (const auto result = WaitForThread(); result && !result->Ok()) LogFailure(*result);
+  if (const auto result = WaitForThread(); result && !result->Ok()) {
+    LogFailure(*result);
+    view_.ShowInfo(updateForm_.Self().Text(), W("Перепрошивка прервана, прошивка панели не обновлена: ") +
+                                                  FailureText(*result));
+  }
   shell_.Disconnect();
   // After a good update the same connection is made again without asking.
   reconnectPending_ = State() == TUpdateState::Succeeded;

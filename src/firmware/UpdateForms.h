@@ -31,7 +31,8 @@ class TFirmwareView {
  public:
   virtual ~TFirmwareView() = default;
   // Message boxes carry the caption of the window they belong to.
-  virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+  // safeIsNo: Enter answers "No" (stopping a flash half-way).
+  virtual bool AskYesNo(const std::string& caption, const std::string& text, bool safeIsNo = false) = 0;
   virtual void ShowInfo(const std::string& caption, const std::string& text) = 0;
   // The update dialog: not modal, on top, centred on the main window.
   virtual void ShowUpdateDialog() = 0;

@@ -32,6 +32,8 @@ std::vector<std::string> HistoryTableRow(std::uint16_t index, std::string_view r
   // A failed record has no number in its grid row; a table lists it by its number.
   row[0] = std::to_string(index);
   if (const auto key = AnyEventKey(row)) row[5] = messages.EventText(*key);
+  // An event the message file does not know is still an event: say so, with its code.
+  if (row[5].empty() && !row[3].empty()) row[5] = W("Неизвестное событие ") + row[3];
   return row;
 }
 

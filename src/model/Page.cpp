@@ -276,6 +276,12 @@ bool FileHoldsPage(const TIniFile& ini, const TPage& page) {
   return !section.empty() && ini.SectionExists(section);
 }
 
+std::string TPage::FieldCaption(const TControl& c) const {
+  if (const TControl* label = c.StatusLabel(); label && !label->Text().empty()) return label->Text();
+  return c.Text().empty() || !(c.IsA(TControlKind::CheckBox) || c.IsA(TControlKind::RadioButton)) ? c.Name()
+                                                                                                   : c.Text();
+}
+
 void ClearPageForRead(TForm& page) { ClearMarks(page, true); }
 void ClearPageForWrite(TForm& page) { ClearMarks(page, false); }
 

@@ -45,6 +45,17 @@ class TPage : public TForm {
   virtual void LoadFromIni(const TIniFile&) {}
   virtual void SaveToIni(TIniFile&) const {}
 
+  // What a write of the page would change that can lock the installer out of the panel, as a
+  // sentence part ("мастер-код 1111", cp1251); empty when nothing.
+  virtual std::string WriteCaution() const { return {}; }
+
+  // How messages and the comparison name a field (cp1251): its status label's caption, or its
+  // own for a check box; a page whose labels repeat (one per SIM card) says which one.
+  virtual std::string FieldCaption(const TControl& field) const;
+
+  // The connection ended: live values the page shows are no longer the panel's.
+  virtual void ConnectionEnded() {}
+
   // After every page of a command has done its part: the page became the shown one, took its
   // defaults, was loaded from a file.
   virtual void OnShown() {}

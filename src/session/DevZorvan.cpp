@@ -17,6 +17,8 @@ namespace zorvan {
 namespace {
 
 const std::string kRuler(81, '=');
+// The status bar's last panel: what read-all and write-all are doing.
+constexpr int kProgressPanel = 4;
 // The longest idle sleep; the keep-alive and live values wake it when they fall due.
 constexpr int kIdlePeriodMs = 1000;
 constexpr TQuery kVersionQuery = TQuery::Query("OK\r", 4500, 6);
@@ -118,7 +120,8 @@ TDevZorvan::TDevZorvan(TOutArray& out) : TDevice(out) {}
 
 void TDevZorvan::SetWorker(TModem* worker) {
   worker_ = worker;
-  if (worker_) worker_->SetCancelCheck([this] { return cancellable_.load() && abort_.load(); });
+  if (worker_)
+    worker_->SetCancelCheck([this] { return cancellable_.load() && abort_.load() && !letCommandFinish_.load(); });
 }
 
 bool TDevZorvan::Terminated() const { return worker_ == nullptr || worker_->IsTerminated(); }
@@ -138,6 +141,11 @@ TExchange TDevZorvan::Exchange(const std::string& command, const TQuery& style) 
   for (int attempt = 1; attempt <= std::max(1, style.tries); ++attempt) {
     if (Terminated()) {
       result.outcome = TOutcome::LineLost;
+      return result;
+    }
+    // A stop after the command on the line lets it finish, not try again.
+    if (attempt > 1 && letCommandFinish_.load() && Aborted()) {
+      result.outcome = TOutcome::Cancelled;
       return result;
     }
     std::string reply;
@@ -277,10 +285,19 @@ void TDevZorvan::RunAll(bool write) {
     out_.PostLog(" ", false, false);
     out_.PostLog(kRuler, false, false);
     out_.PostLog(write ? W("Пишем всё") : W("Читаем всё"), false, true);
-    for (TPageId page : write ? catalogue.writeAll : catalogue.readAll) {
+    const std::vector<TPageId>& order = write ? catalogue.writeAll : catalogue.readAll;
+    int total = 0;
+    for (TPageId page : order) total += !(write && writeScope_ && !writeScope_->pages.count(page));
+    int done = 0;
+    for (TPageId page : order) {
       // A settings file that holds only some pages writes only those.
       if (write && writeScope_ && !writeScope_->pages.count(page)) continue;
       show(page);
+      // The progress names the page, in the log and in the status bar.
+      const std::string progress = (write ? W("Запись: ") : W("Чтение: ")) + W(catalogue.Entry(page).caption) +
+                                   " (" + std::to_string(++done) + W(" из ") + std::to_string(total) + ")";
+      out_.PostLog(" # " + progress, true, true);
+      out_.PostStatus(progress, kProgressPanel);
       if (write) WritePage();
       else ReadPage();
       if (Terminated() || Aborted()) {
@@ -289,6 +306,7 @@ void TDevZorvan::RunAll(bool write) {
       }
     }
     cancellable_.store(false);
+    out_.PostStatus("", kProgressPanel);
     if (panelSilent_) {
       const std::string text = W("Панель перестала отвечать: ") + std::to_string(kSilentLimit) +
                                W(" параметра подряд остались без ответа. ") +
@@ -307,6 +325,7 @@ void TDevZorvan::RunAll(bool write) {
     }
   } catch (...) {
     cancellable_.store(false);
+    out_.PostStatus("", kProgressPanel);
     EnableControls();
     all_ = false;
     throw;
@@ -391,11 +410,12 @@ void TDevZorvan::TerminalLine() {
 
 // ---- connection ----
 
-void TDevZorvan::ReadVersion() {
+TExchange TDevZorvan::ReadVersion() {
   const TExchange version = Exchange("+v", kVersionQuery);
   variant_ = -1;
   build_ = -1;
   if (version.Ok() && !version.value.empty()) ParseVersionNumbers(version.value, variant_, build_);
+  return version;
 }
 
 bool TDevZorvan::Authorise(const std::string& masterCode, std::string& message) {
@@ -476,16 +496,22 @@ void TDevZorvan::ConnectSequence() {
     worker_->Terminate();
     return;
   }
-  ReadVersion();
+  const TExchange first = ReadVersion();
+  // Not one byte for every try of "+v": there is no panel on the line. Authorising, stopping
+  // and asking again would each wait out their time-outs too, and tell nothing new.
+  const bool silent = first.outcome == TOutcome::Silent && first.raw.empty() && !Terminated();
+  if (silent) worker_->Log(W(" # !!! Панель не ответила ни на одну попытку +v"), true, true);
   std::string message;
-  if (!Authorise(ui_->FieldText(controls::kMasterKey), message)) {
+  if (!silent && !Authorise(ui_->FieldText(controls::kMasterKey), message)) {
     SetStatus(message);
     worker_->Terminate();
     return;
   }
-  StopPanel();
-  SetStatus(W("Идёт проверка версии!"));
-  const std::string reply = Exchange("+v", kVersionQuery).value;
+  if (!silent) {
+    StopPanel();
+    SetStatus(W("Идёт проверка версии!"));
+  }
+  const std::string reply = silent ? std::string() : Exchange("+v", kVersionQuery).value;
   if (reply.empty()) {
     SetStatus(W("ОШИБКА! Сбой соединения!"));
     worker_->Terminate();

@@ -115,7 +115,16 @@ class TDevZorvan : public TDevice {
   // Abort flag: set by a failed line check, by cancel and by disconnect.
   bool Aborted() const { return abort_.load(); }
   void Abort() { abort_.store(true); }
-  void ClearAbort() { abort_.store(false); }
+  // Stops the operation before its next command; the command on the line still gets its
+  // answer (closing the window in the middle of a write).
+  void StopAfterCommand() {
+    letCommandFinish_.store(true);
+    abort_.store(true);
+  }
+  void ClearAbort() {
+    abort_.store(false);
+    letCommandFinish_.store(false);
+  }
   // A parameter of a page operation met silence (true) or an answer (false). In a read-all or
   // write-all a few silent ones in a row mean the panel has stopped answering: the abort flag
   // is set and PanelSilent says why.
@@ -156,7 +165,8 @@ class TDevZorvan : public TDevice {
 
   // Connection and service operations.
   void ConnectSequence();
-  void ReadVersion();
+  // The first "+v" of a connection; its exchange says whether the line answered at all.
+  TExchange ReadVersion();
   bool Authorise(const std::string& masterCode, std::string& message);
   void StopPanel();
   void StartPanel();
@@ -199,6 +209,7 @@ class TDevZorvan : public TDevice {
 
   std::atomic<int> currentPage_{0};
   std::atomic<bool> abort_{false};
+  std::atomic<bool> letCommandFinish_{false};
   // Cancel reaches the exchange only inside an operation that allows it, which clears the flag
   // first; a flag left over from an earlier cancel must not cut the keep-alive or the terminal
   // short.

@@ -46,6 +46,14 @@ void TOutArray::PostLog(const std::string& text, bool showInWindow, bool timeSta
   Post(std::make_unique<TMemoOut>(timeStamp ? LogTimeStamp() + " " + text : text, showInWindow));
 }
 
+namespace {
+const char* const kNoticeMark = " # \xC2\xED\xE8\xEC\xE0\xED\xE8\xE5: ";  // " # Внимание: " (cp1251)
+}  // namespace
+
+void TOutArray::PostNotice(const std::string& text) { PostLog(kNoticeMark + text, true, true); }
+
+bool IsNotice(const std::string& logLine) { return logLine.find(kNoticeMark) != std::string::npos; }
+
 void TOutArray::PostText(const TControlRef& control, const std::string& text) {
   Post(std::make_unique<TControlOut>(kOutControl, control, text));
 }

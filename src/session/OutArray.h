@@ -26,6 +26,9 @@ class TOutArray {
 
   // Producer side.
   void PostLog(const std::string& text, bool showInWindow, bool timeStamp);
+  // A log line the user must see: what the program sent other than what the page showed. The
+  // tool prints these even when it prints no other log line (IsNotice).
+  void PostNotice(const std::string& text);
   void PostText(const TControlRef& control, const std::string& text);
   void PostChecked(const TControlRef& control, bool checked);
   void PostInt(const TControlRef& control, long long value);
@@ -68,5 +71,8 @@ class TOutArray {
 
 // "dd.mm.yyyy hh:mm:ss" of the current local time: the stamp in front of log lines.
 std::string LogTimeStamp();
+
+// Whether a log line (as posted, time stamp and all) is a notice.
+bool IsNotice(const std::string& logLine);
 
 }  // namespace zorvan

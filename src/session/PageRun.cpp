@@ -162,9 +162,10 @@ bool TPageRun::OnUi(const std::function<void(TPageSet& pages)>& work) {
   return device_.Ui().RunWithPages(work);
 }
 
-TAnswer TPageRun::Ask(TQuestionKind kind, const std::string& caption, const std::string& text) {
+TAnswer TPageRun::Ask(TQuestionKind kind, const std::string& caption, const std::string& text,
+                      TAnswer defaultAnswer) {
   if (Stopped()) return TAnswer::NotAsked;
-  return device_.Ui().Ask({kind, caption, text});
+  return device_.Ui().Ask({kind, caption, text, defaultAnswer});
 }
 
 TExchange TPageRun::Step(const TControl& status, const std::string& command, const TQuery& style,

@@ -75,7 +75,8 @@ class TPageRun {
   // run because the worker is ending or the window is closing: the operation then stops.
   bool OnUi(const std::function<void(TPageSet& pages)>& work);
   // A question for the user; NotAsked while the worker is ending or the window is closing.
-  TAnswer Ask(TQuestionKind kind, const std::string& caption, const std::string& text);
+  TAnswer Ask(TQuestionKind kind, const std::string& caption, const std::string& text,
+              TAnswer defaultAnswer = TAnswer::NotAsked);
 
   // The page kind's worker state.
   template <class TState>

@@ -54,6 +54,9 @@ struct TQuestion {
   TQuestionKind kind = TQuestionKind::Information;
   std::string caption;  // cp1251
   std::string text;
+  // The button Enter presses; NotAsked leaves the toolkit's choice. Where a wrong answer
+  // damages the panel or loses work it is the safe one.
+  TAnswer defaultAnswer = TAnswer::NotAsked;
 };
 struct TFileQuestion {
   bool save = false;

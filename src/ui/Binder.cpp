@@ -119,13 +119,24 @@ void InstallKeyFilter(QWidget* widget, const TControl& c) {
 // a normaliser pads what is typed back), and inserting into a full field would refuse every key.
 class TMaskedTyping : public QObject {
  public:
-  TMaskedTyping(QLineEdit* edit, TControl& control) : QObject(edit), edit_(edit), control_(control) {
+  TMaskedTyping(QLineEdit* edit, TControl& control)
+      : QObject(edit), edit_(edit), control_(control), number_(RightAlignedNumber(control)) {
     edit->installEventFilter(this);
+  }
+
+  // A field whose rule shows a number right-aligned with leading zeros ("1" as "001"): a delay.
+  static bool RightAlignedNumber(const TControl& control) {
+    const int length = control.MaxLength();
+    return control.Normaliser() && length > 1 &&
+           control.Normaliser()("1") == std::string(static_cast<std::size_t>(length - 1), '0') + "1";
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != edit_ || event->type() != QEvent::KeyPress || edit_->isReadOnly()) return false;
+    if (watched != edit_) return false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut || type == QEvent::MouseButtonPress) entering_ = false;
+    if (type != QEvent::KeyPress || edit_->isReadOnly()) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (Shortcut(key)) return false;
     const QString text = edit_->text();
@@ -133,7 +144,10 @@ class TMaskedTyping : public QObject {
     const bool erase = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
     const QString typed = key->text();
     const bool printable = Printable(typed);
-    if (!erase && !printable) return false;
+    if (!erase && !printable) {
+      entering_ = false;
+      return false;
+    }
     char put = ' ';
     if (printable) {
       const std::string bytes = FromQt(typed);
@@ -143,6 +157,8 @@ class TMaskedTyping : public QObject {
     } else if (control_.KeyFilter() && control_.KeyFilter()('\b') == 0) {
       return true;
     }
+    if (number_ && TypeNumber(text, put, key->key() == Qt::Key_Backspace)) return true;
+    entering_ = false;
     int from = edit_->selectionStart(), count = static_cast<int>(edit_->selectedText().size());
     if (from < 0 || count == 0) {
       from = edit_->cursorPosition();
@@ -162,8 +178,34 @@ class TMaskedTyping : public QObject {
   }
 
  private:
+  // Digits typed over the whole field are the number typed, right-aligned: "45" over "060" is
+  // 45, not "4" over the first digit and "5" over the second (the rule would read "450" and
+  // clamp it). Typing goes on at the end until the field is full; Backspace takes the last digit.
+  bool TypeNumber(const QString& text, char put, bool backspace) {
+    const bool whole = edit_->hasSelectedText() && edit_->selectionStart() == 0 &&
+                       edit_->selectedText().size() == text.size();
+    const bool going = entering_ && !edit_->hasSelectedText() && edit_->cursorPosition() == text.size();
+    if (backspace) {
+      if (!going || entry_.empty()) return false;
+      entry_.pop_back();
+    } else if (whole) {
+      entry_.assign(1, put);
+      entering_ = true;
+    } else if (going && static_cast<int>(entry_.size()) < edit_->maxLength()) {
+      entry_ += put;
+    } else {
+      return false;
+    }
+    control_.SetText(entry_);
+    edit_->setCursorPosition(static_cast<int>(edit_->text().size()));
+    return true;
+  }
+
   QLineEdit* edit_;
   TControl& control_;
+  const bool number_;
+  bool entering_ = false;  // typing a number over the whole field
+  std::string entry_;     // the digits typed so far
 };
 
 // Runs the control's exit rule when the focus moves on to another control of the window.
@@ -486,6 +528,18 @@ void ShowColumnWidths(QHeaderView* header, const TControl& m) {
       header->resizeSection(column, width);
 }
 
+// A column narrower than its texts is widened to show them whole (a time, a code, an event
+// text cut short tell nothing); a wider one, as the user left it, stays. The model keeps the
+// user's width.
+void FitColumns(QTableWidget* table) {
+  QHeaderView* header = table->horizontalHeader();
+  for (int column = 0; column < header->count(); ++column) {
+    if (header->isSectionHidden(column)) continue;
+    const int needed = std::max(static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column), header->sectionSizeHint(column));
+    if (header->sectionSize(column) < needed) header->resizeSection(column, needed);
+  }
+}
+
 void FollowColumnWidths(QHeaderView* header, TControl& c, std::shared_ptr<bool> syncing) {
   QObject::connect(header, &QHeaderView::sectionResized, [header, &c, syncing](int column, int, int width) {
     // Only a width the user can drag is the user's; a fitted or stretched one is the view's.
@@ -519,6 +573,7 @@ void BindTable(QTableWidget* table, TControl& c) {
         item->setForeground(fore.empty() ? QBrush() : QBrush(ColorFromName(fore, table)));
       }
     ShowColumnWidths(table->horizontalHeader(), m);
+    FitColumns(table);
     if (m.SelectedRow() < 0) {
       table->clearSelection();
       table->setCurrentCell(-1, -1);

@@ -103,13 +103,13 @@ MainWindow::MainWindow(const std::string& folder, QWidget* parent, const std::st
   ui_->RzSplitter2->setStretchFactor(1, 1);
   ui_->RzSplitter1->setStretchFactor(0, 1);
   ui_->RzSplitter1->setStretchFactor(1, 0);
-  // Exit's Ctrl+X must reach the menu also while a text field has the focus.
-  qApp->installEventFilter(this);
 
   shell_.resolvePort = [this](const std::string& port) {
-    return ToQt(port) == VirtualPanelPort() ? StartVirtualPanel() : port;
+    // The dialog's text is cp1251; the system names its devices in UTF-8 ("/dev/ttyПорт").
+    return ToQt(port) == VirtualPanelPort() ? StartVirtualPanel() : Cp1251ToUtf8(port);
   };
   shell_.SetView(this);
+  shell_.confirmUnreadWrites = true;
   // A worker that waits for this thread is served at once, not at the next timer tick.
   shell_.wakeUi = [this] { QMetaObject::invokeMethod(this, [this] { shell_.Tick(); }, Qt::QueuedConnection); };
   shell_.Start();
@@ -263,6 +263,13 @@ TAnswer MainWindow::Ask(const TQuestion& question) {
     case TQuestionKind::WarningYesNo: icon = QMessageBox::Warning; break;
   }
   QMessageBox box(icon, ToQt(question.caption), ToQt(question.text), buttons, this);
+  const std::map<TAnswer, QMessageBox::StandardButton> defaults = {
+      {TAnswer::Yes, QMessageBox::Yes}, {TAnswer::No, QMessageBox::No},
+      {TAnswer::Ok, QMessageBox::Ok}, {TAnswer::Cancel, QMessageBox::Cancel}};
+  if (const auto d = defaults.find(question.defaultAnswer); d != defaults.end() && (buttons & d->second)) {
+    box.setDefaultButton(d->second);
+    box.setEscapeButton(d->second);
+  }
   int result = 0;
   if (!ExecTracked(box, result)) return TAnswer::NotAsked;
   switch (result) {
@@ -378,19 +385,6 @@ void MainWindow::ShowTerminal() {
 
 void MainWindow::CloseMainWindow() { close(); }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  // A text field claims Ctrl+X for cutting; in this window it is the exit command, whatever has
-  // the focus. Kept from the field, the key goes on to the menu's shortcut.
-  if (event->type() == QEvent::ShortcutOverride) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && widget->window() == this && key->key() == Qt::Key_X &&
-        (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
-      return true;
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!splittersRestored_) {
@@ -460,7 +454,39 @@ void MainWindow::SavePlacement() {
   if (!ini.SaveToFile(shell_.Folder() + "windows.ini", &error)) ShowError("Error", error);
 }
 
+bool MainWindow::MayCloseDuringWrite() {
+  // A write that waits for the user's answer to its own question sends nothing meanwhile: the
+  // window closes at once, as it does with any question open.
+  if (!shell_.WriteRunning() || !openDialogs_.empty()) return true;
+  TQuestion question{TQuestionKind::YesNoCancel, W("Выход"),
+                     W("Идёт запись настроек в панель. Если прервать её, часть параметров в панели останется "
+                       "прежней.\n\n"
+                       "Да - дождаться конца записи и выйти.\n"
+                       "Нет - остановить запись после команды, которая уже отправлена, и выйти.\n"
+                       "Отмена - не выходить.")};
+  question.defaultAnswer = TAnswer::Cancel;
+  const TAnswer answer = Ask(question);
+  if (answer != TAnswer::Yes && answer != TAnswer::No) return false;
+  // The command on the line gets its answer; a stop takes effect between commands.
+  if (answer == TAnswer::No) shell_.StopAfterCommand();
+  finishingWrite_ = true;
+  while (shell_.WriteRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // What the write said at its end (its summary) is shown before the window goes.
+  shell_.Tick();
+  finishingWrite_ = false;
+  return true;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A second close while the write is finishing waits for the first.
+  if (finishingWrite_) {
+    event->ignore();
+    return;
+  }
+  if (!closed_ && !MayCloseDuringWrite()) {
+    event->ignore();
+    return;
+  }
   if (!closed_) {
     if (!shell_.Close()) {
       // A worker's question is open below this call: it ends first, then the window closes.

@@ -75,10 +75,11 @@ class MainWindow : private TShellOwner, public QMainWindow, public TShellView {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildCommands();
+  // Closing while a write runs: asked, then the write ends or stops before the window closes.
+  bool MayCloseDuringWrite();
   void FillPorts();
   void LoadPlacement();
   void SavePlacement();
@@ -107,6 +108,7 @@ class MainWindow : private TShellOwner, public QMainWindow, public TShellView {
   bool virtualPanelModem_ = false;
   QTimer timer_;
   bool closed_ = false;
+  bool finishingWrite_ = false;
   std::vector<QDialog*> openDialogs_;
   // The saved tree size, applied once the window has its final size.
   int savedTreeWidth_ = -1;

@@ -6,7 +6,9 @@
 namespace zorvan {
 namespace {
 
-constexpr int kDetailRole = Qt::UserRole + 1;
+// Apart from the roles the list binder keeps its items' data in (the picture index is at
+// UserRole + 1, which a port without details would show as its detail).
+constexpr int kDetailRole = Qt::UserRole + 64;
 
 // The open list shows the path and its details; the closed box keeps the bare path.
 class TPortItemDelegate : public QStyledItemDelegate {

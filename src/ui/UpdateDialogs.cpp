@@ -85,11 +85,11 @@ TFirmwareWindows::~TFirmwareWindows() {
   update_.reset();
 }
 
-bool TFirmwareWindows::AskYesNo(const std::string& caption, const std::string& text) {
+bool TFirmwareWindows::AskYesNo(const std::string& caption, const std::string& text, bool safeIsNo) {
   questions.push_back(text);
   if (autoAnswer >= 0) return autoAnswer == 1;
-  return QMessageBox::question(&mainWindow_, ToQt(caption), ToQt(text), QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+  return QMessageBox::question(&mainWindow_, ToQt(caption), ToQt(text), QMessageBox::Yes | QMessageBox::No,
+                               safeIsNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void TFirmwareWindows::ShowInfo(const std::string& caption, const std::string& text) {

@@ -28,7 +28,7 @@ class TFirmwareWindows : public firmware::TFirmwareView {
   QDialog* FileView() { return fileView_.get(); }
 
   // TFirmwareView.
-  bool AskYesNo(const std::string& caption, const std::string& text) override;
+  bool AskYesNo(const std::string& caption, const std::string& text, bool safeIsNo = false) override;
   void ShowInfo(const std::string& caption, const std::string& text) override;
   void ShowUpdateDialog() override;
   void CloseUpdateDialog() override;

@@ -146,18 +146,24 @@ TEST_F(ShellFixture, ExitWritesSettingsAndBrokenFilesLoadWhatTheyCan) {
       }
     EXPECT_EQ(copies, 1);
 
-    // Loading a saved configuration switches the connection dialog's port.
+    // A configuration saved on another computer leaves this one's port and master code: it
+    // loads its pages, and the log says what it left out.
     TIniFile other;
     other.WriteString("Connect", "ComPort", "/dev/ttyACM0");
+    other.WriteString("Connect", "MasterKey", "1111");
+    other.WriteString("formCommon", "etO", "0777");
     ASSERT_TRUE(other.SaveToFile(Folder() + "other.ini"));
     view.settingsPath = Folder() + "other.ini";
     again.Main()["mnuLoad"].Click();
-    EXPECT_EQ(again.ConnectDialog().Ports().Text(), "/dev/ttyACM0");
+    EXPECT_EQ(again.ConnectDialog().Ports().Text(), "");
+    EXPECT_EQ(again.ConnectDialog().MasterKey().Text(), "5281");
+    EXPECT_EQ(again.PageSet().Page(TPageId::Common)["etO"].Text(), "0777");
+    EXPECT_NE(Cp1251ToUtf8(again.Main().Log().Lines().back()).find("не применены"), std::string::npos);
     // A file of another kind loads nothing and says why.
     std::ofstream(dir / "log.txt", std::ios::binary) << "\r\n=====\r\n -> com: +v\r\n";
     view.settingsPath = Folder() + "log.txt";
     again.Main()["mnuLoad"].Click();
-    EXPECT_EQ(again.ConnectDialog().Ports().Text(), "/dev/ttyACM0");
+    EXPECT_EQ(again.ConnectDialog().Ports().Text(), "");
     ASSERT_EQ(view.errors.size(), 2u);
     EXPECT_NE(view.errors[1].find(W("перед первым разделом")), std::string::npos);
     again.Close();
@@ -391,14 +397,13 @@ TEST_F(ShellFixture, WriteOnlyWhatChangedIsKeptInCurrentIniAndAFileWithoutItKeep
   Program next(Folder());
   EXPECT_TRUE(next.shell.ChangedOnly());
   EXPECT_TRUE(next.shell.Device().ChangedOnly());
-  // A configuration without the key changes nothing of it; one with it sets it.
-  for (const auto& [file, on] : {std::pair{"[formCommon]\r\netO=0123\r\n", true},
-                                 std::pair{"[Connect]\r\nWriteChangedOnly=0\r\n", false}}) {
+  // A configuration the user loads is no program option: with the key or without, it stays.
+  for (const char* file : {"[formCommon]\r\netO=0123\r\n", "[Connect]\r\nWriteChangedOnly=0\r\n[formCommon]\r\netO=0124\r\n"}) {
     next.view.settingsPath = Folder() + "template.ini";
     std::ofstream(dir / "template.ini", std::ios::binary | std::ios::trunc) << file;
     next.shell.Main()["mnuLoad"].Click();
-    EXPECT_EQ(next.shell.ChangedOnly(), on) << file;
-    EXPECT_EQ(next.shell.Device().ChangedOnly(), on) << file;
+    EXPECT_TRUE(next.shell.ChangedOnly()) << file;
+    EXPECT_TRUE(next.shell.Device().ChangedOnly()) << file;
   }
   next.shell.Close();
 }

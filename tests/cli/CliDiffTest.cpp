@@ -47,9 +47,18 @@ TEST(CliDiff, OneFieldChangedOnThePanelIsExactlyTheDifference) {
   zorvan::sim::TVirtualPanel panel(Fast());
   const std::string file = Saved(panel, "zorvan-diff-one.ini");
   const std::string port = panel.DevicePath();
+  auto pointerQueries = [&panel] {
+    const auto lines = panel.ReceivedLines();
+    return std::count(lines.begin(), lines.end(), "+FP");
+  };
+  const auto byRead = pointerQueries();
   DiffRun same = Diff(port, file);
   EXPECT_EQ(same.status, 0);
   EXPECT_EQ(same.out, "");
+  // The saved file holds the history page's column widths, which are no panel values: the
+  // event log is not read for them.
+  EXPECT_GT(byRead, 0);
+  EXPECT_EQ(pointerQueries(), byRead);
 
   panel.Parameters().Answer("+o=0051");
   DiffRun changed = Diff(port, file);

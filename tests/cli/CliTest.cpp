@@ -45,6 +45,30 @@ TEST(Cli, ExitStatus) {
   }
 }
 
+TEST(Cli, AUsageErrorSaysWhatIsWrongNotTheWholeHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* why;
+    const char* usage;  // the usage line shown with it; "" for none
+  } cases[] = {
+      {{"frobnicate"}, "zorvan-cli: unknown command frobnicate\n", ""},
+      {{"hold"}, "zorvan-cli: hold needs one number of SECONDS\n", "  hold SECONDS   connect and keep the connection for SECONDS\n"},
+      {{"diff", "site.ini"}, "zorvan-cli: diff needs --load FILE\n", "  diff --load FILE  "},
+      {{"--modem", "v99", "--phone", "5", "info"}, "zorvan-cli: --modem is v32 or v110\n", "  --modem TYPE   "},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCli(c.args), 2);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind(c.why, 0), 0u) << said;
+    if (*c.usage) EXPECT_NE(said.find(c.usage), std::string::npos) << said;
+    EXPECT_NE(said.find("Try 'zorvan-cli --help'"), std::string::npos) << said;
+    // Not the whole help: no other command's line.
+    EXPECT_EQ(said.find("history --export"), std::string::npos) << said;
+    EXPECT_EQ(said.find("exit status"), std::string::npos) << said;
+  }
+}
+
 TEST(Cli, LogFileHoldsTheConnectionInOrder) {
   std::string path = ::testing::TempDir() + "zorvan-cli-log.txt";
   std::remove(path.c_str());

@@ -209,6 +209,18 @@ TEST(ConnectSequence, SilentPanelFailsWithConnectionError) {
   rig.Stop();
   EXPECT_EQ(rig.status, W("ОШИБКА! Сбой соединения!"));
   EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), std::string()), 0);
+  // Six tries of "+v" and nothing more: a line without a panel fails in the time of one query.
+  std::vector<std::string> asked;
+  for (const std::string& line : rig.panel.ReceivedLines())
+    if (line != "+rb") asked.push_back(line);
+  EXPECT_EQ(asked, std::vector<std::string>(6, "+v"));
+}
+
+TEST(ConnectSequence, APanelThatWakesDuringTheFirstVersionQueryConnects) {
+  TScopedTimeScale fast(0.05);
+  TSessionRig rig;
+  rig.panel.AddFault({sim::TFaultKind::Silent, "+v", 5});
+  EXPECT_TRUE(rig.Connect());
 }
 
 TEST(PanelParameters, AnExactHandlerLeavesLongerNamesToOthers) {

@@ -114,6 +114,7 @@ void CodesWindowTest::closingWithTheClashMessageOpenEndsPromptly() {
     MainWindow window(dir.path().toStdString() + "/");
     window.show();
     QVERIFY(ConnectToVirtualPanel(window));
+    window.Shell().confirmUnreadWrites = false;  // writes without reading first
     SelectPage(window, "Коды");
     auto* master = window.findChild<QWidget*>("formKeys")->findChild<QLineEdit*>("meMCode");
     master->setFocus();
@@ -142,6 +143,7 @@ void CodesWindowTest::theKeyDialogTakesTheKeyOnTheReader() {
   window.resize(1000, 760);
   window.show();
   QVERIFY(ConnectToVirtualPanel(window));
+  window.Shell().confirmUnreadWrites = false;  // writes without reading first
   SelectPage(window, "Ключи Touch Memory");
   QWidget* page = window.findChild<QWidget*>("formTMKeys");
   auto* reader = page->findChild<QCheckBox*>("cbTM");
@@ -191,6 +193,7 @@ void CodesWindowTest::theKeyboardListsShowTheirPartitions() {
   window.resize(1000, 760);
   window.show();
   QVERIFY(ConnectToVirtualPanel(window));
+  window.Shell().confirmUnreadWrites = false;  // writes without reading first
   SelectPage(window, "Клавиатура");
   auto* exit = window.findChild<TCheckedComboBox*>("cbExit");
   QVERIFY(exit && exit->isVisible());

@@ -96,32 +96,49 @@ void HistoryWindowTest::twoWindowsShowColouredRowsWithEventTexts() {
   QFile workbook(dir.path() + "/page.xlsx");
   QVERIFY(workbook.open(QIODevice::ReadOnly));
   QCOMPARE(workbook.read(2), QByteArray("PK"));
-  // The erase: Yes to the first question; the warning offers OK and Cancel, and Cancel ends it.
+  // The erase: no export; Yes to the first question; the warning offers OK and Cancel, and
+  // Cancel ends it. Each erase question's Enter is the safe answer.
   int answered = 0;
   QStringList questions;
+  QStringList defaults;
   bool okAndCancel = false;
   QTimer answerer;
   answerer.setInterval(50);
   QObject::connect(&answerer, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || answered >= 2) return;
+    if (!box || answered >= 3) return;
     questions << box->text();
-    if (answered++ == 0) {
-      box->button(QMessageBox::Yes)->click();
-      return;
+    defaults << (box->defaultButton() ? box->defaultButton()->text().remove('&') : QString());
+    switch (answered++) {
+      case 0: box->button(QMessageBox::No)->click(); return;
+      case 1: box->button(QMessageBox::Yes)->click(); return;
+      default:
+        okAndCancel = box->button(QMessageBox::Ok) && box->button(QMessageBox::Cancel);
+        box->button(QMessageBox::Cancel)->click();
     }
-    okAndCancel = box->button(QMessageBox::Ok) && box->button(QMessageBox::Cancel);
-    box->button(QMessageBox::Cancel)->click();
   });
   answerer.start();
   emit view->findChild<QLabel*>("URLLabel5")->linkActivated("#");
-  QTRY_COMPARE_WITH_TIMEOUT(answered, 2, 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(answered, 3, 10000);
   QTRY_VERIFY_WITH_TIMEOUT(read->isEnabled(), 10000);
   answerer.stop();
-  QCOMPARE(questions, QStringList({"Вы уверены, что хотите стереть историю?", "Её невозможно будет восстановить!"}));
+  QCOMPARE(questions, QStringList({"Сохранить прочитанные записи истории в файл Excel перед удалением?",
+                                   "Вы уверены, что хотите стереть историю?", "Её невозможно будет восстановить!"}));
+  QCOMPARE(defaults, QStringList({"Да", "Нет", "Отмена"}));
   QVERIFY(okAndCancel);
   QCOMPARE(grid->item(1, 0)->text(), QString("117"));  // nothing erased, nothing reset
 
+  // At the window's first size the columns still show their texts whole.
+  window.resize(1000, 700);
+  QCoreApplication::processEvents();
+  for (int column : {1, 3, 5, 11}) {
+    const int needed = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column);
+    QVERIFY2(grid->horizontalHeader()->sectionSize(column) >= needed, qPrintable(QString::number(column)));
+  }
+  if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
+    window.grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/history-default-size.png");
+  window.resize(1280, 800);
+  QCoreApplication::processEvents();
   if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
   {
     window.grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/history-two-windows.png");

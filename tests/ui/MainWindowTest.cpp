@@ -16,10 +16,12 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,6 +33,7 @@
 #include "base/Cp1251.h"
 #include "base/IniFile.h"
 #include "link/Clock.h"
+#include "sim/VirtualPanel.h"
 #include "ui/Binder.h"
 #include "ui/CompareWindow.h"
 #include "ui/MainWindow.h"
@@ -48,7 +51,7 @@ class MainWindowTest : public QObject {
   void connectThroughTheDialogsAndExit();
   void standardDialogsSpeakRussian();
   void treeAndSplitterComeBackExactlyAsSaved();
-  void ctrlXExitsFromATextField();
+  void ctrlXCutsInATextFieldAndExitsElsewhere();
   void closingWithAWorkersQuestionOpenEndsPromptly();
   void closingDuringAPostedMessageBoxEndsPromptly();
   void virtualPanelAnswersAModemCall();
@@ -63,6 +66,8 @@ class MainWindowTest : public QObject {
   void portDetailsNameTheAdapter();
   void compareWithAFileListsTheDifferenceAndOpensItsPage();
   void compareSeesTheFieldsOfHandWrittenReads();
+  void writeAfterANewConnectionAsksFirst();
+  void closingDuringWriteAllAsksAndEndsTheWriteCleanly();
 };
 
 static QString StatusText(QMainWindow& w, int panel) {
@@ -163,7 +168,7 @@ void MainWindowTest::treeAndSplitterComeBackExactlyAsSaved() {
   }
 }
 
-void MainWindowTest::ctrlXExitsFromATextField() {
+void MainWindowTest::ctrlXCutsInATextFieldAndExitsElsewhere() {
   QTemporaryDir dir;
   MainWindow window(dir.path().toStdString() + "/");
   window.show();
@@ -173,7 +178,19 @@ void MainWindowTest::ctrlXExitsFromATextField() {
   QVERIFY(object && object->isVisible());
   object->setFocus();
   QTRY_VERIFY(object->hasFocus());
+  object->setText("12AB");
+  object->setSelection(2, 2);
   QTest::keyClick(object, Qt::Key_X, Qt::ControlModifier);
+  // A field's Ctrl+X is its cut, as everywhere else.
+  QCOMPARE(object->text(), QString("12"));
+  QCOMPARE(QApplication::clipboard()->text(), QString("AB"));
+  QTest::qWait(100);
+  QVERIFY(window.isVisible());
+  // Outside a text field it is still the exit command.
+  auto* tree = window.findChild<QTreeWidget*>("tv1");
+  tree->setFocus();
+  QTRY_VERIFY(tree->hasFocus());
+  QTest::keyClick(tree, Qt::Key_X, Qt::ControlModifier);
   QTRY_VERIFY(!window.isVisible());
 }
 
@@ -282,6 +299,7 @@ void MainWindowTest::generalSettingsPageWritesAndReadsThroughItsWidgets() {
   window.resize(1000, 700);
   window.show();
   QVERIFY(ConnectToVirtualPanel(window));
+  window.Shell().confirmUnreadWrites = false;  // writes without reading first
   auto* object = window.findChild<QLineEdit*>("etO");
   auto* code = window.findChild<QLineEdit*>("etKey");
   auto* sim1 = window.findChild<QProgressBar*>("GSMSig");
@@ -356,6 +374,7 @@ void MainWindowTest::typedListNumbersStayAsTyped() {
   MainWindow window(dir.path().toStdString() + "/");
   window.show();
   QVERIFY(ConnectToVirtualPanel(window));
+  window.Shell().confirmUnreadWrites = false;  // writes without reading first
   QApplication::setActiveWindow(&window);
   QVERIFY(QTest::qWaitForWindowActive(&window));
   struct Case {
@@ -560,6 +579,9 @@ void MainWindowTest::compareWithAFileListsTheDifferenceAndOpensItsPage() {
   TIniFile ini;
   ini.WriteString("formCommon", "etO", "0049");
   ini.WriteString("formOuts", "SyrenTimeComboBoxText", "30");
+  // Fields whose labels repeat on their page: the rows say which SIM card and which code.
+  ini.WriteString("formGPRS", "etSIM2Login", "beeline");
+  ini.WriteString("formKeys", "etCode5", "4455");
   QVERIFY(ini.SaveToFile(file));
   MainWindow window(dir.path().toStdString() + "/");
   window.resize(1000, 700);
@@ -574,9 +596,15 @@ void MainWindowTest::compareWithAFileListsTheDifferenceAndOpensItsPage() {
   compare->trigger();
   QTRY_VERIFY_WITH_TIMEOUT(window.Compare().View()->isVisible(), 20000);
   QTableWidget* table = window.Compare().Table();
-  QCOMPARE(table->rowCount(), 1);
+  if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
+    window.Compare().View()->grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/comparison.png");
+  QCOMPARE(table->rowCount(), 3);
   const QStringList expected = {"Общие настройки", "Номер объекта", "0049", "0050"};
   for (int column = 0; column < 4; ++column) QCOMPARE(table->item(0, column)->text(), expected[column]);
+  QCOMPARE(table->item(1, 1)->text(), QString::fromUtf8("Имя пользователя GPRS (SIM 2)"));
+  QCOMPARE(table->item(1, 2)->text(), QString("beeline"));
+  QCOMPARE(table->item(2, 1)->text(), QString::fromUtf8("Код 5"));
+  QCOMPARE(table->item(2, 2)->text(), QString("4455"));
   window.Shell().ShowPage(TPageId::Outs);
   emit table->cellActivated(0, 1);
   QVERIFY(window.Shell().Device().CurrentPage() == TPageId::Common);
@@ -614,6 +642,172 @@ void MainWindowTest::compareSeesTheFieldsOfHandWrittenReads() {
     for (int column = 0; column < 4; ++column)
       QCOMPARE(table->item(row, column)->text(), expected[row][column]);
   window.close();
+}
+
+// Answers every message box that opens while the action runs: the first with its own answer,
+// the rest (a closing summary) with OK. Gives the first box's text.
+static QString AnswerBoxes(const std::function<void()>& action, const std::function<void(QMessageBox*)>& answer,
+                           QString* defaultButton = nullptr, QStringList* later = nullptr) {
+  QString first;
+  bool answered = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    if (answered) {
+      if (later) later->append(box->text());
+      box->accept();
+      return;
+    }
+    answered = true;
+    first = box->text();
+    if (defaultButton && box->defaultButton()) *defaultButton = box->defaultButton()->text().remove('&');
+    answer(box);
+  });
+  poll.start(20);
+  action();
+  return first;
+}
+
+static void PressEnter(QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }
+
+static std::function<void(QMessageBox*)> Press(QMessageBox::StandardButton button) {
+  return [button](QMessageBox* box) { QTest::mouseClick(box->button(button), Qt::LeftButton); };
+}
+
+void MainWindowTest::writeAfterANewConnectionAsksFirst() {
+  QTemporaryDir dir;
+  MainWindow window(dir.path().toStdString() + "/");
+  window.resize(1000, 700);
+  window.show();
+  auto* notice = window.findChild<QLabel*>("lbPageSource");
+  QVERIFY(notice && !notice->isVisible());
+  auto* key = window.findChild<QLineEdit*>("etKey");
+  TPage& common = window.Shell().PageSet().Page(TPageId::Common);
+  // What the window holds from before: another panel's master code.
+  common["etKey"].SetText("1111");
+  QVERIFY(ConnectToVirtualPanel(window));
+  QVERIFY(notice->isVisible());
+  QVERIFY(notice->text().contains(QString::fromUtf8("не прочитана с этой панели")));
+  QCOMPARE(window.findChild<QLabel*>("lbO")->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+  common["etO"].SetText("0123");
+  auto* write = window.findChild<QToolButton*>("tbtnWrite");
+
+  // Enter answers "No": nothing is sent.
+  QString defaultButton;
+  const QString asked = AnswerBoxes([&] { QTest::mouseClick(write, Qt::LeftButton); }, PressEnter, &defaultButton);
+  QVERIFY2(asked.contains(QString::fromUtf8("«Общие настройки» не прочитана с этой панели")), qPrintable(asked));
+  QVERIFY2(asked.contains(QString::fromUtf8("мастер-код 1111")), qPrintable(asked));
+  QCOMPARE(defaultButton, QString::fromUtf8("Нет"));
+  QTest::qWait(300);
+  QCOMPARE(TimesSent(window, "+o=0123"), 0);
+  QCOMPARE(TimesSent(window, "+FMW=1111"), 0);
+
+  // Read, then written without a question; the notice goes.
+  QVERIFY(test::RunCommand(window, "tbtnRead"));
+  QTRY_VERIFY(!notice->isVisible());
+  QCOMPARE(key->text(), QString("5281"));
+  common["etO"].SetText("0123");
+  const QString second = AnswerBoxes([&] { QVERIFY(test::RunCommand(window, "tbtnWrite")); }, PressEnter);
+  QVERIFY2(second.isEmpty(), qPrintable(second));
+  QTRY_COMPARE_WITH_TIMEOUT(TimesSent(window, "+o=0123"), 1, 10000);
+
+  // A new connection: the pages are not this connection's again, and "Yes" writes.
+  QTest::mouseClick(window.findChild<QToolButton*>("tbtnDisconnect"), Qt::LeftButton);
+  QVERIFY(!notice->isVisible());
+  QVERIFY(ConnectToVirtualPanel(window));
+  QVERIFY(notice->isVisible());
+  const QString third =
+      AnswerBoxes([&] { QVERIFY(test::RunCommand(window, "tbtnWrite")); }, Press(QMessageBox::Yes));
+  QVERIFY(third.contains(QString::fromUtf8("мастер-код 5281")));
+  QTRY_COMPARE_WITH_TIMEOUT(TimesSent(window, "+o=0123"), 2, 10000);
+  QVERIFY(!notice->isVisible());
+
+  // Write-all names every page not read and asks once.
+  QTest::mouseClick(window.findChild<QToolButton*>("tbtnDisconnect"), Qt::LeftButton);
+  QVERIFY(ConnectToVirtualPanel(window));
+  const auto sent = LogText(window).count("-> com: ");
+  const QString all = AnswerBoxes(
+      [&] { QTest::mouseClick(window.findChild<QToolButton*>("tbtnWriteAll"), Qt::LeftButton); }, PressEnter);
+  for (const char* page : {"«Общие настройки»", "«Зоны»", "«SMS»"})
+    QVERIFY2(all.contains(QString::fromUtf8(page)), qPrintable(all));
+  QTest::qWait(300);
+  QCOMPARE(LogText(window).count("-> com: "), sent);
+  window.close();
+}
+
+// Connects to a panel that takes its time over each command, starts write-all (no question:
+// the pages are the user's for this panel) and waits until the first commands have gone.
+static void StartWriteAll(MainWindow& window, const std::string& port) {
+  QTimer::singleShot(100, [&window, port] {
+    QDialog* dialog = window.ConnectDialogView();
+    dialog->findChild<QComboBox*>("ComPorts")->setEditText(QString::fromStdString(port));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.findChild<QToolButton*>("tbtnConnect"), Qt::LeftButton);
+  QVERIFY(window.Shell().Connected());
+  window.Shell().confirmUnreadWrites = false;
+  QTest::mouseClick(window.findChild<QToolButton*>("tbtnWriteAll"), Qt::LeftButton);
+  const QRegularExpression written("-> com: \\+\\w+=", QRegularExpression::MultilineOption);
+  QTRY_VERIFY_WITH_TIMEOUT(LogText(window).count(written) >= 3, 10000);
+}
+
+static sim::TPanelOptions SlowPanel() {
+  sim::TPanelOptions options;
+  options.thinkMs = 40;
+  return options;
+}
+
+void MainWindowTest::closingDuringWriteAllAsksAndEndsTheWriteCleanly() {
+  QTemporaryDir dir;
+  const QString finished = QString::fromUtf8("Запись всех параметров завершена!");
+  {
+    // Enter keeps the window open and the write going.
+    sim::TVirtualPanel panel(SlowPanel());
+    const std::string port = panel.Start();
+    MainWindow window(dir.path().toStdString() + "/");
+    window.show();
+    StartWriteAll(window, port);
+    QString defaultButton;
+    const QString asked = AnswerBoxes([&] { window.close(); }, PressEnter, &defaultButton);
+    QVERIFY2(asked.contains(QString::fromUtf8("Идёт запись настроек в панель")), qPrintable(asked));
+    QCOMPARE(defaultButton, QString::fromUtf8("Отмена"));
+    QVERIFY(window.isVisible());
+    QVERIFY(window.Shell().Connected());
+
+    // "No": the write stops after the command on the line, which has its answer; then exit.
+    QStringList later;
+    AnswerBoxes([&] { window.close(); }, Press(QMessageBox::No), nullptr, &later);
+    QVERIFY(!window.isVisible());
+    QVERIFY2(later.isEmpty(), qPrintable(later.join(" | ")));
+    const QString log = LogText(window);
+    QVERIFY(log.contains(QString::fromUtf8("Операция отменена")));
+    const QStringList lines = log.split('\n');
+    int lastWrite = -1;
+    for (int i = 0; i < lines.size(); ++i)
+      if (lines[i].contains("-> com: +") && lines[i].contains('=')) lastWrite = i;
+    QVERIFY(lastWrite >= 0);
+    // Its reply follows before anything else is sent.
+    bool answered = false;
+    for (int i = lastWrite + 1; i < lines.size() && !answered && !lines[i].contains("-> com:"); ++i)
+      answered = lines[i].contains("<- com:");
+    QVERIFY2(answered, qPrintable(lines.mid(lastWrite, 4).join(" | ")));
+    QVERIFY(log.indexOf("com<-+rb") > log.lastIndexOf(lines[lastWrite]));
+  }
+  {
+    // "Yes": the write runs to its end, then the window closes.
+    sim::TVirtualPanel panel(SlowPanel());
+    const std::string port = panel.Start();
+    MainWindow window(dir.path().toStdString() + "/");
+    window.show();
+    StartWriteAll(window, port);
+    QStringList later;
+    AnswerBoxes([&] { window.close(); }, Press(QMessageBox::Yes), nullptr, &later);
+    QVERIFY(!window.isVisible());
+    // The write's own closing message came before the window went.
+    QCOMPARE(later, QStringList{finished});
+    QVERIFY(!LogText(window).contains(QString::fromUtf8("Операция отменена")));
+  }
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -330,9 +330,21 @@ void UpdateWindowTest::aFailureAndAnAbortAfterTheEraseSayTheMemoryIsErased() {
   auto* bar = dialog->findChild<QProgressBar*>("RzProgressBar1");
   QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 100, 20000);
   Shot(dialog, "update-before-abort.png");
+  // The exit button asks first; a "No" leaves the flash running.
+  window.Firmware().autoAnswer = 0;
+  const auto asked = window.Firmware().questions.size();
+  QTest::mouseClick(exit, Qt::LeftButton);
+  QCOMPARE(window.Firmware().questions.size(), asked + 1);
+  QVERIFY(QString::fromStdString(Cp1251ToUtf8(window.Firmware().questions.back())).contains("Прервать перепрошивку?"));
+  QVERIFY(dialog->isVisible());
+  const int reached = bar->value();
+  QTRY_VERIFY_WITH_TIMEOUT(bar->value() > reached, 20000);
+  window.Firmware().autoAnswer = 1;
   ConnectTo(window, port, {}, "update-aborted.png");
   QTest::mouseClick(exit, Qt::LeftButton);
   QTRY_VERIFY(window.Shell().Connected());
+  // Said in a message, not only in the log.
+  QVERIFY(QString::fromStdString(Cp1251ToUtf8(window.Firmware().infos.back())).startsWith("Перепрошивка прервана"));
   QVERIFY(memo->toPlainText().contains(QString::fromUtf8("ОШИБКА! Прошивка не обновлена! Перепрошивка прервана. ") + erased));
   QVERIFY(Count(panel, "+W") < 1622);
   QCOMPARE(Count(panel, "+EE"), 0);

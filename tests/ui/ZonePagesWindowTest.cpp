@@ -19,7 +19,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <QElapsedTimer>
+#include <QGraphicsEffect>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+#include "link/Clock.h"
 #include "pages/acp/Acp.h"
+#include "sim/VirtualPanel.h"
 #include "pages/razd/Razd.h"
 #include "pages/shleif/Shleif.h"
 #include "ui/Binder.h"
@@ -36,6 +43,8 @@ class ZonePagesWindowTest : public QObject {
   void initTestCase() { QVERIFY(InstallRussianTranslation(*qApp)); }
   void loopZoneAndPartitionPagesAfterARead();
   void detectorPicturesSideBySide();
+  void typedDelayAndThresholdGoAsTyped();
+  void theLostLinkShowsOnTheLoopPage();
 };
 
 namespace {
@@ -160,6 +169,137 @@ void ZonePagesWindowTest::detectorPicturesSideBySide() {
   sheet.show();
   QVERIFY(QTest::qWaitForWindowExposed(&sheet));
   Shot(sheet, "detector-pictures.png");
+}
+
+namespace {
+
+QString LogText(MainWindow& window) { return window.findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
+
+// Writes the shown page and waits until the commands come back.
+bool Write(MainWindow& window) {
+  auto* write = window.findChild<QToolButton*>("tbtnWrite");
+  QTest::mouseClick(write, Qt::LeftButton);
+  (void)QTest::qWaitFor([&] { return !write->isEnabled(); }, 2000);
+  return QTest::qWaitFor([&] { return write->isEnabled(); }, 20000);
+}
+
+// Selects a field's whole text and types over it, as a user does, then leaves it.
+void TypeOver(QLineEdit* field, const char* text) {
+  field->setFocus(Qt::MouseFocusReason);
+  QTRY_VERIFY(field->hasFocus());
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(field, QString::fromUtf8(text));
+  QTest::keyClick(field, Qt::Key_Tab);
+}
+
+}  // namespace
+
+void ZonePagesWindowTest::typedDelayAndThresholdGoAsTyped() {
+  QTemporaryDir dir;
+  MainWindow window(dir.path().toStdString() + "/");
+  window.resize(1100, 1000);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QVERIFY(test::ConnectToBuiltInPanel(window));
+  QApplication::setActiveWindow(&window);
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+
+  // A delay typed over the whole field is the number typed.
+  Show(window, "Зоны");
+  QVERIFY(Read(window));
+  auto* delay = test::PageWidget<QLineEdit>(window, "formShleif", "meTO1");
+  struct Case {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"45", "045"}, {"7", "007"}, {"120", "120"}, {"300", "254"}};
+  for (const Case& c : cases) {
+    TypeOver(delay, c.typed);
+    QCOMPARE(delay->text(), QString(c.shown));
+  }
+  TypeOver(delay, "45");
+  QVERIFY(Write(window));
+  const QRegularExpression zoneOne("-> com: \\+z0=\\w+2D$", QRegularExpression::MultilineOption);
+  QVERIFY2(LogText(window).contains(zoneOne), qPrintable(LogText(window).right(600)));
+
+  // A threshold typed in kilo-ohms moves its thumb and is written as that value.
+  Show(window, "Шлейфы");
+  QVERIFY(Read(window));
+  emit test::PageWidget<QLabel>(window, "formACP", "URL1")->linkActivated("#");
+  auto* group = test::PageWidget<QWidget>(window, "formACP", "RzGroupBox2n1");
+  QTRY_VERIFY(group->isVisible());
+  // A read of the same loop type leaves the open group open.
+  QVERIFY(Read(window));
+  QVERIFY(group->isVisible());
+  TformACP& loops = *window.Shell().PageSet().Get<TformACP>();
+  auto* second = test::PageWidget<QLineEdit>(window, "formACP", "etZAMn1");
+  TypeOver(second, "4.0");
+  // 4 kilo-ohm is device value 320, slider position 305.
+  QTRY_COMPARE(loops.tsn[1].Thumbs().at(1), 305);
+  QCOMPARE(loops.ts2n[1].Thumbs().at(1), 305);
+  QVERIFY(second->text().startsWith("4"));
+  // Past its neighbour a threshold stops at it.
+  TypeOver(test::PageWidget<QLineEdit>(window, "formACP", "etZAM2n1"), "9");
+  QTRY_COMPARE(loops.tsn[1].Thumbs().at(2), 305);
+  TypeOver(test::PageWidget<QLineEdit>(window, "formACP", "etZAM2n1"), "3,16");
+  QTRY_COMPARE(loops.tsn[1].Thumbs().at(2), 371);
+  QVERIFY(Write(window));
+  QVERIFY2(LogText(window).contains(QRegularExpression("-> com: \\+t01=140$", QRegularExpression::MultilineOption)),
+           qPrintable(LogText(window).right(600)));
+  QVERIFY(LogText(window).contains(QRegularExpression("-> com: \\+t02=182$", QRegularExpression::MultilineOption)));
+  window.close();
+}
+
+void ZonePagesWindowTest::theLostLinkShowsOnTheLoopPage() {
+  // Time runs five times faster for the time-outs; the times reported are the program's.
+  constexpr double kScale = 0.2;
+  TScopedTimeScale fast(kScale);
+  // One poll of a loop that does not answer: three tries of 4.5 s.
+  constexpr double kFailedPollMs = 3 * 4500;
+  for (const bool pulled : {false, true}) {
+    sim::TVirtualPanel panel;
+    const std::string port = panel.Start();
+    QTemporaryDir dir;
+    MainWindow window(dir.path().toStdString() + "/");
+    window.resize(1100, 1000);
+    window.show();
+    QTimer::singleShot(100, [&] {
+      QDialog* dialog = window.ConnectDialogView();
+      dialog->findChild<QComboBox*>("ComPorts")->setEditText(QString::fromStdString(port));
+      QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.findChild<QToolButton*>("tbtnConnect"), Qt::LeftButton);
+    QVERIFY(window.Shell().Connected());
+    Show(window, "Шлейфы");
+    TformACP& loops = *window.Shell().PageSet().Get<TformACP>();
+    auto* live = test::PageWidget<QLineEdit>(window, "formACP", "etKOMtsn1");
+    auto* picture = test::PageWidget<QWidget>(window, "formACP", "viewPicture1");
+    // A live value has come: the text beside the slider is no longer the start value.
+    QTRY_VERIFY_WITH_TIMEOUT(live->text() != QString::fromUtf8("обрыв") && !live->text().isEmpty(), 10000);
+    QVERIFY(loops.Live(1) == TLiveState::Fresh && live->isEnabled());
+    QVERIFY(!picture->graphicsEffect());
+
+    panel.AddFault({pulled ? sim::TFaultKind::CloseLine : sim::TFaultKind::Silent, "", -1});
+    QElapsedTimer clock;
+    clock.start();
+    bool greyed = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          greyed = greyed || picture->graphicsEffect() != nullptr;
+          return live->text() == QString::fromUtf8("нет связи");
+        },
+        30000));
+    const double shownAfterMs = static_cast<double>(clock.elapsed()) / kScale;
+    qInfo("%s: \"нет связи\" after %.1f s on the panel's clock", pulled ? "cable pulled" : "panel silent",
+          shownAfterMs / 1000);
+    // Within two failed polls (and the poll's own spacing, and a busy machine's slack), and
+    // the pictures grey from the first.
+    QVERIFY2(shownAfterMs <= 2 * kFailedPollMs + 2 * 2000 + 5000, qPrintable(QString::number(shownAfterMs)));
+    QVERIFY(greyed || picture->graphicsEffect());
+    QVERIFY(!live->isEnabled());
+    QVERIFY(picture->graphicsEffect());
+    Shot(window, pulled ? "loops-cable-pulled.png" : "loops-panel-silent.png");
+    window.close();
+  }
 }
 
 QTEST_MAIN(ZonePagesWindowTest)

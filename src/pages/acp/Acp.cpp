@@ -1,5 +1,7 @@
 #include "pages/acp/Acp.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "base/Cp1251.h"
@@ -129,9 +131,12 @@ TformACP::TformACP(std::string id, std::string caption) : TformIncl(std::move(id
     tsn[n].OnChange([this, n](TControl&) { SecurityViewMoved(n); });
     ts2n[n].OnChange([this, n](TControl&) { FireViewMoved(n); });
   }
-  // Whatever gives a rating (a read, the user, a file) makes the ratings known again.
-  for (int n = 1; n <= kLoopCount; ++n)
+  for (int n = 1; n <= kLoopCount; ++n) {
+    // Whatever gives a rating (a read, the user, a file) makes the ratings known again.
     for (TControl* rating : {&etNomZone1[n], &etNomZone2[n]}) rating->OnChange([this](TControl&) { ratingsUnknown_ = false; });
+    for (TControl* text : SecurityTexts(n)) text->onExit = [this](TControl& c) { return ThresholdTyped(c); };
+    for (TControl* text : FireTexts(n)) text->onExit = [this](TControl& c) { return ThresholdTyped(c); };
+  }
   for (TControl* button : {&rzt0, &rzt1})
     button->OnChange([this](TControl& c) {
       if (c.Checked() && loopTypeChanged) loopTypeChanged();
@@ -189,6 +194,38 @@ void TformACP::FireViewMoved(int n) {
   moving_ = false;
 }
 
+bool TformACP::ThresholdTyped(TControl& text) {
+  for (int n = 1; n <= kLoopCount; ++n) {
+    const auto security = SecurityTexts(n);
+    const auto fire = FireTexts(n);
+    const auto inSecurity = std::find(security.begin(), security.end(), &text);
+    const auto inFire = std::find(fire.begin(), fire.end(), &text);
+    if (inSecurity == security.end() && inFire == fire.end()) continue;
+    std::string typed = text.Text();
+    // A decimal point is what most keyboards offer.
+    std::replace(typed.begin(), typed.end(), '.', ',');
+    if (!KiloOhmText(typed) || typed.empty()) {
+      ShowError(W("Ошибка"), W("Порог задаётся в килоомах, например 5,59 (или \"обрыв\"): \"") + text.Text() + "\"");
+      return false;
+    }
+    TControl& slider = inSecurity != security.end() ? tsn[n] : ts2n[n];
+    const std::size_t k = inSecurity != security.end() ? static_cast<std::size_t>(inSecurity - security.begin())
+                                                       : static_cast<std::size_t>(inFire - fire.begin());
+    std::vector<int> thumbs = slider.Thumbs();
+    if (k >= thumbs.size()) return true;
+    // Thresholds stay in order: a value past a neighbour stops at it.
+    const int low = k == 0 ? 0 : thumbs[k - 1];
+    const int high = k + 1 == thumbs.size() ? kLoopScaleMax : thumbs[k + 1];
+    thumbs[k] = std::clamp(LoopTextToValue(typed, true), low, high);
+    slider.SetThumbs(thumbs);
+    // The texts and the other view follow the thumbs, as after a drag.
+    if (&slider == &tsn[n]) SecurityViewMoved(n);
+    else FireViewMoved(n);
+    return true;
+  }
+  return true;
+}
+
 void TformACP::SecurityFromFire(int n, const std::vector<int>& f) {
   // The two middle security thresholds meet at the fire view's warning threshold.
   const int security[] = {f[0], f[1], f[2], f[2], f[3]};
@@ -244,7 +281,7 @@ void TformACP::LoadFromIni(const TIniFile& ini) {
   }
 }
 
-void TformACP::OnShown() { SwitchLayout(); }
+
 
 void TformACP::Applied(TControl& target) {
   // A posted loop type re-runs the change even when the button already was checked.
@@ -257,9 +294,40 @@ void TformACP::Applied(TControl& target) {
   if (TControl* live = Find("etKOM" + target.Name())) live->SetText(LoopValueToText(target.Position(), true));
 }
 
-void TformACP::SwitchLayout() {
-  for (TControl* group : RzGroupBox2n) group->SetVisible(false);
+void TformACP::ApplyOutput(const TPageOutput& output) {
+  if (output.topic != kLiveTopic || output.numbers.size() != 2) return;
+  const long long loop = output.numbers[0];
+  const long long state = output.numbers[1];
+  if (loop < 0 || loop > kLoopCount || state < 0 || state > static_cast<long long>(TLiveState::Lost)) return;
+  // Loop 0: all three.
+  for (int n = 1; n <= kLoopCount; ++n)
+    if (loop == 0 || loop == n) ShowLive(n, static_cast<TLiveState>(state));
+}
+
+void TformACP::ConnectionEnded() {
+  for (int n = 1; n <= kLoopCount; ++n) ShowLive(n, TLiveState::Lost);
+}
+
+void TformACP::ShowLive(int n, TLiveState state) {
+  live_.at(static_cast<std::size_t>(n - 1)) = state;
+  const bool fresh = state == TLiveState::Fresh;
+  for (TControl* text : {&etKOMtsn[n], &etKOMts2n[n]}) {
+    text->SetEnabled(fresh);
+    if (state == TLiveState::Lost) text->SetText(W("нет связи"));
+  }
+  pSensor[2 * n - 1].SetEnabled(fresh);
+  pSensor[2 * n].SetEnabled(fresh);
+}
+
+void TformACP::OnShown() { SwitchLayout(true); }
+
+void TformACP::SwitchLayout(bool shown) {
   const bool plain = PlainSwitches();
+  // A read posts the loop type it found; the same type keeps the threshold group the user
+  // has open.
+  if (shown || plain || plain != plainShown_)
+    for (TControl* group : RzGroupBox2n) group->SetVisible(false);
+  plainShown_ = plain;
   imFont.SetVisible(!plain);
   imFont1.SetVisible(plain);
   for (int n = 1; n <= kLoopCount; ++n) {

@@ -49,9 +49,20 @@ TLoopPictures SecurityLoopPictures(int live, const std::array<int, 5>& t, bool f
 // A plain-switch loop: one detector (reported as `second`, the picture that stays shown).
 TLoopPictures PlainLoopPictures(int live, bool normallyClosed);
 
+// What the live values of a loop are worth: just read; stale (the last query of the loop went
+// unanswered); the link lost (two in a row, or the connection ended).
+enum class TLiveState { Fresh, Stale, Lost };
+
 class TformACP : public TformIncl {
  public:
   TformACP(std::string id, std::string caption);
+  // The worker's word on a loop's live values: numbers {loop (0: all), TLiveState}.
+  static constexpr const char* kLiveTopic = "live";
+  void ApplyOutput(const TPageOutput& output) override;
+  void ConnectionEnded() override;
+  // Stale live values grey the loop's pictures and live texts; a lost link says so in them.
+  void ShowLive(int loop, TLiveState state);
+  TLiveState Live(int loop) const { return live_.at(static_cast<std::size_t>(loop - 1)); }
 
   void SetDefaults() override;
   void LoadFromIni(const TIniFile& ini) override;
@@ -66,11 +77,16 @@ class TformACP : public TformIncl {
   void SetRatingsUnknown(bool unknown) { ratingsUnknown_ = unknown; }
   // The layout of the loop type: hides the threshold groups, shows the matching schematic,
   // resistor fields, pictures and links.
-  void SwitchLayout();
+  // shown: the page was just shown, so the threshold groups start closed.
+  void SwitchLayout(bool shown = false);
   // Thresholds of a loop's views from its texts, and the linked view from the other.
   void ThumbsFromTexts(int loop);
   void SecurityViewMoved(int loop);
   void FireViewMoved(int loop);
+  // A threshold typed in kilo-ohms: its thumb moves there (between its neighbours), the linked
+  // view follows and the text shows what will be written. False, with a message, for a text
+  // that is no kilo-ohm value.
+  bool ThresholdTyped(TControl& text);
   // Fire defaults of a loop's security thresholds and ratings, from its fire-view texts.
   void TakeFireDefaults(int loop);
   // What the pictures of a loop show, from its live marker, thresholds and zones.
@@ -140,6 +156,8 @@ class TformACP : public TformIncl {
   void SecurityFromFire(int loop, const std::vector<int>& fire);
   bool moving_ = false;  // one view follows the other: no echo back
   bool ratingsUnknown_ = false;
+  bool plainShown_ = false;  // the loop type the layout shows
+  std::array<TLiveState, kLoopCount> live_{};
 };
 
 }  // namespace zorvan

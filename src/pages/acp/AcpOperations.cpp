@@ -21,6 +21,7 @@ const TQuery kLoopQuery = TQuery::Query("OK", 4500, 3);
 // The last live values of the three loops (device values), kept between polls.
 struct TLoopLevels : TPageState {
   std::array<int, kLoopCount> levels{};
+  int failedInARow = 0;  // live queries without an answer, whichever loop they asked
 };
 
 std::unique_ptr<TPageState> CreateLoopLevels() { return std::make_unique<TLoopLevels>(); }
@@ -145,6 +146,17 @@ void PollLoopValues(TDevZorvan& device, const TPage& p) {
   for (int n = 0; n < kLoopCount; ++n) {
     const TExchange reply = device.Exchange("+c" + std::to_string(n), kLoopQuery);
     const auto value = reply.Ok() ? ParseHex(TrimBlanks(reply.value)) : std::nullopt;
+    // A panel that leaves one live query unanswered leaves the others too: what the page shows
+    // is stale from the first unanswered query and the link lost from the second in a row, long
+    // before a whole poll (three loops, three tries each) or the keep-alive gives up.
+    if (levels && reply.outcome != TOutcome::Cancelled) {
+      levels->failedInARow = reply.Ok() ? 0 : levels->failedInARow + 1;
+      const int failed = levels->failedInARow;
+      const TLiveState state = failed == 0 ? TLiveState::Fresh : failed == 1 ? TLiveState::Stale : TLiveState::Lost;
+      // An answer freshens its own loop; silence concerns them all (loop 0).
+      device.Out().PostToPage(page.Name(), TformACP::kLiveTopic, {},
+                              {failed == 0 ? n + 1 : 0, static_cast<long long>(state)});
+    }
     // A reply that is no number ends this poll; the next one tries again.
     if (reply.Ok() && !value) return;
     values[static_cast<std::size_t>(n)] = value ? static_cast<int>(*value) : 0;

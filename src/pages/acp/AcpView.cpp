@@ -2,6 +2,7 @@
 // schematic and the detector pictures, redrawn whenever a live value, a threshold or the
 // loop's view changes.
 #include <QFrame>
+#include <QGraphicsColorizeEffect>
 #include <QHBoxLayout>
 #include <QSvgWidget>
 #include <QVBoxLayout>
@@ -104,6 +105,24 @@ QWidget* CreateAcpView(TPage& p, QWidget* parent) {
     for (TControl* c : {&page.tsn[n], &page.ts2n[n], &page.p2n[n]})
       listened.emplace_back(c, c->AddListener([repaint, n](const TControl&) { repaint(n); }));
     repaint(n);
+  }
+  // A picture whose live value is stale is drawn in grey: it no longer shows the panel.
+  for (int k = 1; k <= 6; ++k) {
+    QSvgWidget* picture = pictures[static_cast<std::size_t>(k - 1)];
+    auto grey = [picture](const TControl& host) {
+      const bool stale = !host.Enabled();
+      if (stale == (picture->graphicsEffect() != nullptr)) return;
+      if (!stale) {
+        picture->setGraphicsEffect(nullptr);
+        return;
+      }
+      auto* effect = new QGraphicsColorizeEffect(picture);
+      effect->setColor(Qt::gray);
+      effect->setStrength(1.0);
+      picture->setGraphicsEffect(effect);
+    };
+    grey(page.pSensor[k]);
+    listened.emplace_back(&page.pSensor[k], page.pSensor[k].AddListener(grey));
   }
   for (TControl* c : {&page.rzt0, &page.rzt1})
     listened.emplace_back(c, c->AddListener([place, repaint](const TControl&) {

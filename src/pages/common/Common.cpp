@@ -1,5 +1,6 @@
 #include "pages/common/Common.h"
 
+#include "base/Cp1251.h"
 #include "link/RequestCodes.h"
 
 namespace zorvan {
@@ -43,6 +44,11 @@ void TformCommon::AdaptToPanel(const TPanelIdentity& panel) {
     default:
       break;
   }
+}
+
+std::string TformCommon::WriteCaution() const {
+  // The panel answers only to the code it was last given.
+  return W("мастер-код ") + etKey.Text();
 }
 
 char FilterObjectNumberKey(char key) {

@@ -17,6 +17,7 @@ class TformCommon : public TformIncl {
   TformCommon(std::string id, std::string caption);
 
   void AdaptToPanel(const TPanelIdentity& panel) override;
+  std::string WriteCaution() const override;
 
   // Restart: the panel reboots, the connection ends and is opened again.
   std::function<void()> reconnect;

@@ -39,9 +39,16 @@ void WriteGprs(TDevZorvan& device, const TPage& p) {
   const TformGPRS& page = PageOf<TformGPRS>(p);
   RunPageSteps(device, page, "Ошибка при записи настроек GPRS!", [&](TPageRun& run) {
     auto text = [&](const TControl& field) { return run.Values()[field].text; };
+    // What went in place of an empty field, for the user: "Имя пользователя GPRS (SIM 1) = mts".
+    std::string substituted;
+    auto said = [&](const TControl& field, const std::string& value) {
+      substituted += (substituted.empty() ? "" : "; ") + page.FieldCaption(field) + " = " + value;
+    };
     // Nothing is sent empty: an empty field gets its built-in default, shown before it is sent.
     auto fill = [&](const TControl& field) {
-      if (text(field).empty()) run.Show(field, field.Hint());
+      if (!text(field).empty()) return;
+      run.Show(field, field.Hint());
+      said(field, field.Hint());
     };
     for (const TControl* field : {&page.etSIM1Phone, &page.etSIM1ADDR, &page.etSIM1LOGIN, &page.etSIM1PSWD,
                                   &page.etSIM2Phone, &page.etSIM2Addr, &page.etSIM2Login, &page.etSIM2Pswd})
@@ -49,10 +56,15 @@ void WriteGprs(TDevZorvan& device, const TPage& p) {
     // The backup server copies the primary one where it is empty.
     for (const auto& [primary, backup] : {std::pair{&page.etServerAddr1, &page.etServerAddr2},
                                           std::pair{&page.etServerPort1, &page.etServerPort2}})
-      if (!text(*primary).empty() && text(*backup).empty()) run.Show(*backup, text(*primary));
+      if (!text(*primary).empty() && text(*backup).empty()) {
+        run.Show(*backup, text(*primary));
+        said(*backup, text(*primary));
+      }
     for (const TControl* field : {&page.etServerAddr1, &page.etServerPort1, &page.etServerPswd1, &page.etServerAddr2,
                                   &page.etServerPort2, &page.etServerPswd2})
       fill(*field);
+    if (!substituted.empty())
+      device.Out().PostNotice(W("пустые поля GPRS записываются так: ") + substituted);
     if (run.Values()[page.cbTime].itemIndex < 0)
       device.Out().PostLog(W("Неверные значения таймаута GPRS!"), true, true);
 

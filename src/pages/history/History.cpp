@@ -109,6 +109,8 @@ void TformHistory::DrawRows() {
     for (int c = 0; c < kHistoryColumns; ++c)
       if (StringGrid1.CellColors(c, r) != colors) StringGrid1.SetCellColors(c, r, colors.first, colors.second);
     if (key && StringGrid1.Cell(5, r).empty()) StringGrid1.SetCell(5, r, messages_.EventText(*key));
+    if (StringGrid1.Cell(5, r).empty() && !StringGrid1.Cell(3, r).empty())
+      StringGrid1.SetCell(5, r, W("Неизвестное событие ") + StringGrid1.Cell(3, r));
   }
 }
 

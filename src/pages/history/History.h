@@ -51,6 +51,8 @@ struct THistoryState : TPageState {
 
 class TformHistory : public TPage {
  public:
+  // Asks for a file and exports the open window or every record read to it.
+  void ExportFromUser(bool allRead);
   TformHistory(std::string id, std::string caption);
 
   // The caption of the type chosen for channel n (1..8) on the channels page; set by the rules.
@@ -96,7 +98,6 @@ class TformHistory : public TPage {
   static constexpr const char* kWaitTopic = "wait";
 
  private:
-  void ExportFromUser(bool allRead);
   TMsgFile messages_;
 };
 

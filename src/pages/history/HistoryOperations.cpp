@@ -423,13 +423,32 @@ void ExportHistory(TDevZorvan& device, const TPage& p) {
 void EraseHistory(TDevZorvan& device, const TPage& p) {
   const auto& page = PageOf<TformHistory>(p);
   RunPageSteps(device, page, "Ошибка при удалении истории!", [&](TPageRun& run) {
-    if (run.Ask(TQuestionKind::YesNoCancel, W("Подтверждение"), W("Вы уверены, что хотите стереть историю?")) !=
-        TAnswer::Yes)
-      return;
-    if (run.Ask(TQuestionKind::WarningOkCancel, W("Внимание"), W("Её невозможно будет восстановить!")) != TAnswer::Ok)
-      return;
-    if (run.Ask(TQuestionKind::YesNoCancel, W("Подтверждение"), W("Точно?")) != TAnswer::Yes) return;
     auto& state = run.State<THistoryState>();
+    bool anyRead = false;
+    {
+      std::lock_guard lock(state.mutex);
+      anyRead = state.cache.Size() > 0;
+    }
+    // An erased log cannot be read again: what was read may be kept first.
+    if (anyRead) {
+      const TAnswer keep = run.Ask(TQuestionKind::YesNoCancel, W("Очистить историю"),
+                                   W("Сохранить прочитанные записи истории в файл Excel перед удалением?"),
+                                   TAnswer::Yes);
+      if (keep != TAnswer::Yes && keep != TAnswer::No) return;
+      if (keep == TAnswer::Yes &&
+          !run.OnUi([](TPageSet& pages) {
+            static_cast<TformHistory&>(pages.Page(TPageId::History)).ExportFromUser(true);
+          }))
+        return;
+    }
+    // Three presses of Enter must not erase the log: each question defaults to the safe answer.
+    if (run.Ask(TQuestionKind::YesNoCancel, W("Подтверждение"), W("Вы уверены, что хотите стереть историю?"),
+                TAnswer::No) != TAnswer::Yes)
+      return;
+    if (run.Ask(TQuestionKind::WarningOkCancel, W("Внимание"), W("Её невозможно будет восстановить!"),
+                TAnswer::Cancel) != TAnswer::Ok)
+      return;
+    if (run.Ask(TQuestionKind::YesNoCancel, W("Подтверждение"), W("Точно?"), TAnswer::No) != TAnswer::Yes) return;
     {
       std::lock_guard lock(state.mutex);
       state.cache.Clear();

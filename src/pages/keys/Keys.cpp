@@ -123,4 +123,15 @@ void TformKeys::AdaptToPanel(const TPanelIdentity& panel) {
     BlockGroup.SetVisible(true);
 }
 
+std::string TformKeys::FieldCaption(const TControl& field) const {
+  for (int c = 1; c <= kCodeSlots; ++c) {
+    const std::string code = W("Код ") + std::to_string(c);
+    if (&field == &etCode[c]) return code;
+    if (&field == &cbForce[c]) return code + W(", под принуждением");
+    for (int p = 1; p <= kPartitions; ++p)
+      if (&field == &cbRazd[c][p]) return code + W(", раздел ") + std::to_string(p);
+  }
+  return TformIncl::FieldCaption(field);
+}
+
 }  // namespace zorvan

@@ -59,6 +59,8 @@ class TformKeys : public TformIncl {
   void ShowStartValues() override;
   std::vector<const TControl*> ReadFields(const TPanelIdentity& panel) const override;
   void AdaptToPanel(const TPanelIdentity& panel) override;
+  // The slots' fields have no labels of their own: "Код 5", "Код 5, раздел 2".
+  std::string FieldCaption(const TControl& field) const override;
 
   // The clash message: its caption and text (UTF-8).
   static const char* const kClashCaption;

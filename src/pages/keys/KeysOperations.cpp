@@ -159,6 +159,29 @@ void WriteBlocking(TPageRun& run, const TformKeys& page) {
   }
 }
 
+// A code typed without any partition is a free slot to the panel: it is written as "0000" and
+// lost. The user is told and asked first (the tool, which nobody asks, logs it and goes on).
+bool AcceptCodesWithoutPartitions(TPageRun& run, const TformKeys& page, const TCodeSlots& slots) {
+  std::string dropped;
+  for (int c = 1; c <= kCodeSlots; ++c) {
+    const std::string code = CodeText(run.Values()[page.etCode[c]].text);
+    if (!slots[static_cast<std::size_t>(c - 1)].Used() && code != "0000")
+      dropped += (dropped.empty() ? W("№") : W(", №")) + std::to_string(c) + " (" + code + ")";
+  }
+  if (dropped.empty()) return true;
+  run.Device().Out().PostLog(W(" # Коды без разделов будут записаны как свободные (0000): ") + dropped, true, true);
+  const TAnswer answer =
+      run.Ask(TQuestionKind::YesNo, W("Коды"),
+              W("Для кодов ") + dropped +
+                  W(" не выбран ни один раздел: панель хранит такой код как свободный (0000), и он будет "
+                    "потерян.\n\nЗаписать коды без них? (Нет - вернуться и отметить разделы.)"),
+              TAnswer::No);
+  if (answer != TAnswer::No && answer != TAnswer::Cancel) return !run.Stopped();
+  run.Device().Out().PostLog(W(" # Коды не записаны"), true, true);
+  run.Failed(page.GroupBox1, "+k", TOutcome::Invalid);
+  return false;
+}
+
 // False when the codes clash with the master user code: nothing of the codes was sent.
 bool WriteCodeSlots(TPageRun& run, const TformKeys& page, TCodeSlots slots) {
   const std::string master = CodeText(run.Values()[page.meMCode].text);
@@ -208,6 +231,7 @@ void WriteCodes(TDevZorvan& device, const TPage& p) {
     if (run.Holds(codeFields, "+k")) {
       const TCodeSlots slots = CollectSlots(run, page);
       if (run.Stopped()) return;
+      if (!AcceptCodesWithoutPartitions(run, page, slots)) return;
       // A settings file is sent whole or not at all: with a clash nothing of the page goes.
       if (!WriteCodeSlots(run, page, slots) && device.WriteScope()) return;
     }

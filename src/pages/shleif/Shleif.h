@@ -86,7 +86,8 @@ class TformShleif : public TformIncl {
                   .normalise = DelayText, .title = "Зона %d: задержка на вход, сек.");
   ZORVAN_CONTROLS(meIN, 6, K::MaskEdit, .hint = "000", .maxLength = 3, .keys = FilterDigitKey,
                   .normalise = DelayText, .state = csDisabled);
-  ZORVAN_CONTROLS(etType, 6, K::Edit, .hint = "мгновенный", .state = csDisabled);
+  // Shown, not typed: read-only in the view, but in the window's own colours, legible.
+  ZORVAN_CONTROLS(etType, 6, K::Edit, .hint = "мгновенный");
   ZORVAN_CONTROL(lbCode, K::Label, .caption = "Код неисправности");
   ZORVAN_CONTROL(cbCode, K::ComboBox, .status = "lbCode");
 

@@ -93,7 +93,10 @@ TformSMS::TformSMS(std::string id, std::string caption)
   lv1.SetColumnWidth(0, 30);
   lv1.SetColumnWidth(1, 250);
   lv1.SetColumnWidth(2, 250);
-  lv1.OnChange([this](TControl&) { ShowSelectedRow(); });
+  lv1.OnChange([this](TControl&) {
+    KeepEditedText();
+    ShowSelectedRow();
+  });
   URLLabel1.onClick = [this](TControl&) { ApplyText(); };
   URLLabel2.onClick = [this](TControl&) { Transliterate(true); };
   URLLabel5.onClick = [this](TControl&) { Transliterate(false); };
@@ -166,8 +169,19 @@ void TformSMS::LoadSmsAtConnect() {
   }
 }
 
+void TformSMS::KeepEditedText() {
+  const int row = shownRow_;
+  if (row < 0 || row >= static_cast<int>(lv1.Rows().size()) || lv1.Cell(0, row) != lbN.Text()) return;
+  if (Printable(JoinedLines(mtext.Lines())) == lv1.Cell(2, row)) return;
+  // A text typed and left for another row without "Применить" would be lost without a word.
+  if (Confirm(W("SMS"), W("Текст SMS №") + TrimBlanks(lbN.Text()) +
+                            W(" изменён, но не применён. Применить его?")))
+    ApplyTextTo(row);
+}
+
 void TformSMS::ShowSelectedRow() {
   const int row = lv1.SelectedRow();
+  shownRow_ = row;
   if (row < 0 || row >= static_cast<int>(lv1.Rows().size())) {
     lbN.SetText("");
     mNaz.SetLines({});
@@ -179,8 +193,9 @@ void TformSMS::ShowSelectedRow() {
   mtext.SetLines({lv1.Cell(2, row)});
 }
 
-void TformSMS::ApplyText() {
-  const int row = lv1.SelectedRow();
+void TformSMS::ApplyText() { ApplyTextTo(lv1.SelectedRow()); }
+
+void TformSMS::ApplyTextTo(int row) {
   if (row < 0 || row >= static_cast<int>(lv1.Rows().size())) return;
   const std::string text = Printable(JoinedLines(mtext.Lines()));
   // The entry of the row's slot number; a row whose number no entry has changes no other slot.

@@ -86,8 +86,13 @@ class TformSMS : public TPage {
   // Fills the table and the list from a file's lines: at most `lines` of them (-1: all).
   void Fill(const std::string& bytes, int lines);
   std::string ChooseFile(bool save);
+  // The memo's text into a row and its table entry (the row the memos show).
+  void ApplyTextTo(int row);
+  // Leaving a row whose text was edited but not applied: the user is asked to keep it.
+  void KeepEditedText();
 
   TSmsTable table_;
+  int shownRow_ = -1;  // the row the memos show
 };
 
 }  // namespace zorvan

@@ -50,8 +50,10 @@ void ReadSms(TDevZorvan& device, const TPage& p) {
   RunPageSteps(device, page, "Ошибка при чтении SMS!", [&](TPageRun& run) {
     const TSmsTable table = TableOf(run);
     const int last = LastSmsIndex(device.Identity());
+    // The number the table shows for the slot, not its place in the table.
     auto stopped = [&](int i) {
-      device.Out().PostMessageBox(W("ОШИБКА! Начиная с SMS № ") + std::to_string(i) + W(" сообщения не прочитаны!"));
+      device.Out().PostMessageBox(W("ОШИБКА! Начиная с SMS № ") + TrimBlanks(table[static_cast<std::size_t>(i)].number) +
+                                  W(" сообщения не прочитаны!"));
     };
     device.Out().PostText(page.lv1, "Clear");
     for (int i = 0; i <= last; ++i) {
@@ -66,7 +68,8 @@ void ReadSms(TDevZorvan& device, const TPage& p) {
         // The slots not read show what the program holds for them, which a write leaves out.
         for (int k = i; k <= last && table[static_cast<std::size_t>(k)].number != "NOP"; ++k) {
           const TSmsEntry& local = table[static_cast<std::size_t>(k)];
-          device.Out().PostListFill(page.lv1, local.number, {local.purpose, local.text});
+          // Marked, so that they do not pass for what the panel holds.
+          device.Out().PostListFill(page.lv1, local.number, {W("(не прочитано) ") + local.purpose, local.text});
         }
         device.Out().PostToPage(page.Name(), "unread", {}, {i});
         return stopped(i);
@@ -93,7 +96,7 @@ void WriteSms(TDevZorvan& device, const TPage& p) {
     for (int i = 0; i <= last; ++i) {
       const TSmsEntry& entry = table[static_cast<std::size_t>(i)];
       if (entry.number == "NOP") return;
-      if (run.Stopped()) return stopped(std::to_string(i));
+      if (run.Stopped()) return stopped(TrimBlanks(entry.number));
       const std::string slot = SlotCommand(run, page, entry);
       if (entry.unread) {
         run.Failed(page.GroupBox1, slot + "=", TOutcome::Unread);

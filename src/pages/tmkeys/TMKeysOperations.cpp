@@ -72,11 +72,18 @@ void WriteTouchKeys(TDevZorvan& device, const TPage& p) {
   const TformTMKeys& page = PageOf<TformTMKeys>(p);
   RunPageSteps(device, page, "Ошибка при записи ключей Touch Memory!", [&](TPageRun& run) {
     const bool withKeys = run.Holds({&page.KeyGrid}, "+rt=");
-    if (withKeys && !run.OnUi([](TPageSet& pages) {
+    bool reordered = false;
+    if (withKeys && !run.OnUi([&reordered](TPageSet& pages) {
           TformTMKeys& shown = *pages.Get<TformTMKeys>();
-          shown.SetKeys(TidyTouchKeys(shown.Keys(), shown.KeyPartitions()));
+          const std::vector<TTouchKey> before = shown.Keys();
+          shown.SetKeys(TidyTouchKeys(before, shown.KeyPartitions()));
+          reordered = shown.Keys() != before;
         }))
       return;
+    // The numbers the user saw change: said, not left for the user to find out.
+    if (reordered)
+      device.Out().PostNotice(W("ключи Touch Memory перед записью упорядочены (повторы и недопустимые разделы "
+                                "убраны); номера ключей в таблице изменились"));
     run.WriteTable();
     if (!withKeys || run.Stopped()) return;
     // The keys as the tidied list holds them.

@@ -300,9 +300,14 @@ TEST(HistoryOnPanel, EraseAsksThreeTimesAndAnyOtherAnswerLeavesLogAndCache) {
   ASSERT_TRUE(rig.Connect());
   rig.ReadPage("formHistory");
   ASSERT_EQ(rig.State().cache.Size(), 32u);
+  // The first question offers an export of what was read (No: none); Cancel there ends it all.
   const std::vector<std::vector<TAnswer>> refusals{
-      {TAnswer::No}, {TAnswer::Cancel}, {TAnswer::Yes, TAnswer::Cancel}, {TAnswer::Yes, TAnswer::Ok, TAnswer::No},
-      {TAnswer::Yes, TAnswer::Ok, TAnswer::Cancel}};
+      {TAnswer::Cancel},
+      {TAnswer::No, TAnswer::No},
+      {TAnswer::No, TAnswer::Cancel},
+      {TAnswer::No, TAnswer::Yes, TAnswer::Cancel},
+      {TAnswer::No, TAnswer::Yes, TAnswer::Ok, TAnswer::No},
+      {TAnswer::No, TAnswer::Yes, TAnswer::Ok, TAnswer::Cancel}};
   for (const auto& answers : refusals) {
     std::size_t asked = 0;
     rig.view.onAsk = [&](const TQuestion&) { return answers[std::min(asked++, answers.size() - 1)]; };
@@ -313,14 +318,20 @@ TEST(HistoryOnPanel, EraseAsksThreeTimesAndAnyOtherAnswerLeavesLogAndCache) {
     EXPECT_EQ(rig.State().cache.Size(), 32u);
   }
   std::vector<std::string> questions;
+  std::vector<TAnswer> defaults;
   rig.view.onAsk = [&](const TQuestion& q) {
     questions.push_back(Cp1251ToUtf8(q.text));
+    defaults.push_back(q.defaultAnswer);
+    if (questions.size() == 1) return TAnswer::No;  // no export
     return q.kind == TQuestionKind::WarningOkCancel ? TAnswer::Ok : TAnswer::Yes;
   };
   const std::size_t mark = rig.Mark();
   rig.Run([&] { rig.History().URLLabel5.Click(); });
-  EXPECT_EQ(questions, (std::vector<std::string>{"Вы уверены, что хотите стереть историю?",
+  EXPECT_EQ(questions, (std::vector<std::string>{"Сохранить прочитанные записи истории в файл Excel перед удалением?",
+                                                 "Вы уверены, что хотите стереть историю?",
                                                  "Её невозможно будет восстановить!", "Точно?"}));
+  // Enter keeps the log: every erase question defaults to its safe answer; the export to "Yes".
+  EXPECT_EQ(defaults, (std::vector<TAnswer>{TAnswer::Yes, TAnswer::No, TAnswer::Cancel, TAnswer::No}));
   EXPECT_EQ(rig.SentSince(mark), std::vector<std::string>{"+FH"});
   EXPECT_EQ(rig.State().cache.Size(), 0u);
   EXPECT_EQ(rig.Log().Pointer(), 0);

@@ -341,6 +341,43 @@ TEST(CodesOnPanel, ABoxOfADisabledPartitionCountsAsClear) {
   EXPECT_EQ(page.etCode[2].Text(), "0000");
 }
 
+TEST(CodesOnPanel, ACodeTypedWithoutPartitionsIsNotDroppedUnasked) {
+  struct TCase {
+    TAnswer answer;
+    std::vector<std::string> writes;
+  } cases[] = {
+      // "No": back to the page, nothing of it sent.
+      {TAnswer::No, {}},
+      // "Yes": the panel gets the other code; the one without partitions becomes a free slot.
+      {TAnswer::Yes, {"+k=1", "+fmw=5311", "+k0=1111010", "+Tb=0000"}},
+  };
+  for (const TCase& c : cases) {
+    TCodesRig rig;
+    ASSERT_TRUE(rig.Connect());
+    rig.FreeAll();
+    rig.page.meMCode.SetText("5311");
+    rig.Use(1, {1}, "1111");
+    rig.Use(2, {}, "1234");
+    rig.page.IgnoreCheck.SetChecked(false);
+    std::vector<TAnswer> defaults;
+    rig.view.onAsk = [&](const TQuestion& q) {
+      rig.asked.push_back(Cp1251ToUtf8(q.text));
+      defaults.push_back(q.defaultAnswer);
+      return c.answer;
+    };
+    const std::size_t mark = rig.Mark();
+    rig.WritePage("formKeys");
+    EXPECT_EQ(rig.WritesSince(mark), c.writes);
+    ASSERT_EQ(rig.asked.size(), 1u);
+    EXPECT_NE(rig.asked[0].find("Для кодов №2 (1234) не выбран ни один раздел"), std::string::npos) << rig.asked[0];
+    EXPECT_EQ(defaults, std::vector<TAnswer>{TAnswer::No});
+    EXPECT_TRUE(test::Logged(rig.shell, " # Коды без разделов будут записаны как свободные (0000): №2 (1234)"));
+    EXPECT_EQ(rig.shell.Failures().empty(), c.answer == TAnswer::Yes);
+    // Refused, the page keeps what was typed.
+    if (c.answer == TAnswer::No) EXPECT_EQ(rig.page.etCode[2].Text(), "1234");
+  }
+}
+
 TEST(CodesOnPanel, ReadsOfCountsAndBlocking) {
   TCodesRig rig;
   ASSERT_TRUE(rig.Connect());

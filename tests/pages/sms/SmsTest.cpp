@@ -161,6 +161,34 @@ TEST_F(SmsFiles, ApplyPutsTheMemoIntoTheRowAndTheEntryOfItsNumber) {
   EXPECT_EQ(page.Table()[2].text, "no number");
 }
 
+TEST_F(SmsFiles, ATextLeftUnappliedForAnotherRowIsOfferedToBeKept) {
+  WriteFile(dir / "f.txt", "1|a|old 1\r\n2|b|old 2\r\n3|c|old 3\r\n");
+  ASSERT_TRUE(page.LoadSmsFile((dir / "f.txt").string()));
+  struct TCase {
+    const char* typed;  // nullptr: the memo is left as shown
+    TAnswer answer;
+    int questions;
+    const char* kept;
+  } cases[] = {
+      {nullptr, TAnswer::Yes, 0, "old 1"},
+      {"typed, kept", TAnswer::Yes, 1, "typed, kept"},
+      {"typed, dropped", TAnswer::No, 1, "typed, kept"},
+  };
+  for (const TCase& c : cases) {
+    page.lv1.SelectRow(0);
+    if (c.typed) page.mtext.SetLines({c.typed});
+    view.questions.clear();
+    view.onAsk = [&](const TQuestion&) { return c.answer; };
+    page.lv1.SelectRow(1);
+    EXPECT_EQ(static_cast<int>(view.questions.size()), c.questions) << (c.typed ? c.typed : "-");
+    if (c.questions > 0) EXPECT_NE(U(view.questions[0]).find("SMS №1 изменён"), std::string::npos);
+    EXPECT_EQ(page.lv1.Cell(2, 0), c.kept);
+    EXPECT_EQ(page.Table()[0].text, c.kept);
+    // The memos show the new row either way.
+    EXPECT_EQ(page.mtext.Lines(), std::vector<std::string>{"old 2"});
+  }
+}
+
 TEST_F(SmsFiles, FortyFiveCyrillicCharactersGoToLatinAndComeBack) {
   const std::string text = "Съешь же ещё этих мягких булок да выпей чаю!!";
   ASSERT_EQ(W(text.c_str()).size(), 45u);
@@ -307,8 +335,13 @@ TEST_F(SmsOnPanel, ASilentSlotLeavesTheRestWithTheirLocalTexts) {
   EXPECT_EQ(page.lv1.Cell(2, 0), "panel one");
   EXPECT_EQ(page.lv1.Cell(2, 1), "two");
   EXPECT_EQ(page.lv1.Cell(2, 2), "three");
+  // The rows not read say so; the one read does not.
+  EXPECT_EQ(U(page.lv1.Cell(1, 0)), "a");
+  EXPECT_EQ(U(page.lv1.Cell(1, 1)), "(не прочитано) b");
+  EXPECT_EQ(U(page.lv1.Cell(1, 2)), "(не прочитано) c");
   ASSERT_EQ(rig.view.messages.size(), 1u);
-  EXPECT_EQ(U(rig.view.messages[0]), "ОШИБКА! Начиная с SMS № 1 сообщения не прочитаны!");
+  // The slot as the table numbers it.
+  EXPECT_EQ(U(rig.view.messages[0]), "ОШИБКА! Начиная с SMS № 2 сообщения не прочитаны!");
   EXPECT_FALSE(rig.shell.Failures().empty());
 }
 
