@@ -138,7 +138,7 @@ bool TSiteSession::WriteSnapshot(std::int64_t id, std::string& error) {
   TConnectDialog& dialog = shell_.ConnectDialog();
   const std::string master = dialog.MasterKey().Text();
   const int type = dialog.ConnectType().ItemIndex();
-  const bool loaded = shell_.LoadSettings(TIniFile::FromBytes(snapshot->settings), W("снимок ") + std::to_string(id));
+  const bool loaded = shell_.LoadSettings(TIniFile::FromBytes(snapshot->settings), W("снимок ") + std::to_string(id), false);
   dialog.MasterKey().SetText(master);
   dialog.ConnectType().SetItemIndex(type);
   dialog.ApplyConnectType();
