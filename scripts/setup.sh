@@ -10,7 +10,7 @@ packages=(
   libqt6svg6
   libgl1-mesa-dev
   libxlsxwriter-dev
-  libsqlite3-dev
+  libsqlite3-dev libsecret-1-dev
   qt6-translations-l10n
   xvfb xauth x11-apps imagemagick
   "$@"
