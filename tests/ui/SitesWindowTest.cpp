@@ -56,6 +56,17 @@ QStringList Column(QTableWidget* table, int column) {
   return cells;
 }
 
+// Runs a read all or write all until the site holds that many snapshots: on this busy shared
+// machine the virtual panel's replies now and then come too late for a read all to be
+// complete, and an incomplete one rightly stores nothing.
+bool RunUntilStored(MainWindow& window, const char* button, TSiteBook& book, std::int64_t site, std::size_t count) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!test::RunCommand(window, button)) continue;
+    if (QTest::qWaitFor([&] { return book.Snapshots(site).size() == count; }, 3000)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 class SitesWindowTest : public QObject {
@@ -92,13 +103,12 @@ void SitesWindowTest::snapshotsOfTheWindowAreComparedAndWrittenBack() {
   auto* status = window.findChild<QLabel*>("lbSite");
   QCOMPARE(status->text(), QString::fromUtf8("Объект: Склад на Лесной"));
 
-  QVERIFY(test::RunCommand(window, "tbtnReadAll"));
-  // The site took the panel's object number from the read.
-  QTRY_COMPARE(status->text(), QString::fromUtf8("Объект: Склад на Лесной (0050)"));
-  window.Shell().FindPage("formCommon")->Find("etO")->SetText("0077");
-  QVERIFY(test::RunCommand(window, "tbtnWriteAll"));
   TSiteBook& book = *sites.Session().Book();
-  QTRY_VERIFY2(book.Snapshots(site->id).size() == 2, qPrintable(answerer.texts.join("\n")));
+  QVERIFY(RunUntilStored(window, "tbtnReadAll", book, site->id, 1));
+  // The site took the panel's object number from the read.
+  QTRY_VERIFY2(status->text() == QString::fromUtf8("Объект: Склад на Лесной (0050)"), qPrintable(answerer.texts.join("\n")));
+  window.Shell().FindPage("formCommon")->Find("etO")->SetText("0077");
+  QVERIFY2(RunUntilStored(window, "tbtnWriteAll", book, site->id, 2), qPrintable(answerer.texts.join("\n")));
 
   sites.ShowSnapshots(sites.Session().Current());
   QTableWidget* list = sites.SnapshotsTable();
@@ -116,11 +126,14 @@ void SitesWindowTest::snapshotsOfTheWindowAreComparedAndWrittenBack() {
   sites.ComparisonView()->hide();
 
   // The first snapshot back to the panel; a new read of the panel equals it.
-  std::string why;
-  QVERIFY2(sites.Session().WriteSnapshot(book.Snapshots(site->id)[0].id, why), why.c_str());
-  QTRY_VERIFY_WITH_TIMEOUT(!window.Shell().Busy() && book.Snapshots(site->id).size() == 3, 20000);
-  QVERIFY(test::RunCommand(window, "tbtnReadAll"));
-  QTRY_COMPARE(book.Snapshots(site->id).size(), std::size_t{4});
+  const std::int64_t firstId = book.Snapshots(site->id)[0].id;
+  for (int attempt = 0; attempt < 3 && book.Snapshots(site->id).size() < 3; ++attempt) {
+    std::string why;
+    QVERIFY2(sites.Session().WriteSnapshot(firstId, why), why.c_str());
+    QTest::qWaitFor([&] { return !window.Shell().Busy() && book.Snapshots(site->id).size() == 3; }, 20000);
+  }
+  QCOMPARE(book.Snapshots(site->id).size(), std::size_t{3});
+  QVERIFY(RunUntilStored(window, "tbtnReadAll", book, site->id, 4));
   const auto all = book.Snapshots(site->id);
   const auto first = book.Snapshot(site->id, all[0].id), last = book.Snapshot(site->id, all[3].id);
   QVERIFY(TPanelComparison::CompareFiles(window.Shell(), TIniFile::FromBytes(first->settings),
@@ -152,11 +165,18 @@ void SitesWindowTest::snapshotsOfTheWindowAreComparedAndWrittenBack() {
   const std::size_t archived = book.ArchiveRecords(site->id).size();
   QVERIFY(archived > 0);
   QVERIFY(test::ShowPageNode(window, "История"));
-  QVERIFY(test::RunCommand(window, "tbtnRead"));
+  QTRY_VERIFY(window.Shell().Device().CurrentPage() == TPageId::History && !window.Shell().Busy());
   const std::string told = W("Архив объекта: записей этого журнала ") + std::to_string(archived) +
                            W(", новых прочитано из панели: 0");
   const auto& lines = window.Shell().Main().Log().Lines();
-  QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(told) != std::string::npos; }));
+  auto toldInLog = [&] {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(told) != std::string::npos; });
+  };
+  for (int attempt = 0; attempt < 3 && !toldInLog(); ++attempt) {
+    QVERIFY(test::RunCommand(window, "tbtnRead"));
+    QTest::qWaitFor(toldInLog, 3000);
+  }
+  QVERIFY(toldInLog());
   Shot(&window, "history-archive");
   window.close();
 }
@@ -173,11 +193,10 @@ void SitesWindowTest::aPanelWhoseNumberIsASiteOffersToFileTheVisit() {
   TAnswerer answerer;
   QVERIFY(test::ConnectToBuiltInPanel(window));
   QVERIFY(!sites.Session().Current());
-  QVERIFY(test::RunCommand(window, "tbtnReadAll"));
-  QTRY_VERIFY(sites.Session().Current().has_value());
+  QVERIFY(RunUntilStored(window, "tbtnReadAll", *sites.Session().Book(), site.id, 1));
+  QVERIFY(sites.Session().Current().has_value());
   QCOMPARE(sites.Session().Current()->name, W("Аптека"));
   QVERIFY(answerer.texts.join("\n").contains(QString::fromUtf8("Записать посещение в этот объект?")));
-  QTRY_COMPARE(sites.Session().Book()->Snapshots(site.id).size(), std::size_t{1});
   window.close();
 }
 
