@@ -142,13 +142,13 @@ std::string ReportHtml(const TConfigReport& report) {
       "  h2 { page-break-after: avoid; }\n"
       "  tr { page-break-inside: avoid; }\n"
       "}\n"
-      "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
+      "</style>\n</head>\n<body>\n<h1 style=\"font-size: 14pt\">" + title + "</h1>\n";
   html += "<table class=\"head\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">\n";
   for (const auto& [caption, value] : report.head)
     html += "<tr><td width=\"30%\"><b>" + Html(caption) + ":</b></td><td>" + Html(value) + "</td></tr>\n";
   html += "</table>\n";
   for (const TReportPage& page : report.pages) {
-    html += "<h2 id=\"" + Escaped(page.id) + "\"><a name=\"" + Escaped(page.id) + "\"></a>" + Html(page.caption) +
+    html += "<h2 style=\"font-size: 11pt\" id=\"" + Escaped(page.id) + "\"><a name=\"" + Escaped(page.id) + "\"></a>" + Html(page.caption) +
             "</h2>\n";
     html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n"
             "<tr><th width=\"62%\">Параметр</th><th>Значение</th></tr>\n";
