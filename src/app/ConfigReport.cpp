@@ -131,28 +131,27 @@ std::string ReportHtml(const TConfigReport& report) {
       "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
       "</title>\n<style>\n"
       "body { font-family: 'DejaVu Sans', sans-serif; font-size: 10pt; }\n"
-      "h1 { font-size: 15pt; }\n"
-      "h2 { font-size: 12pt; margin-top: 14pt; }\n"
+      "h1 { font-size: 13pt; }\n"
+      "h2 { font-size: 11pt; margin-top: 12pt; }\n"
       "table { border-collapse: collapse; width: 100%; }\n"
       "th, td { border: 1px solid #808080; padding: 2pt 5pt; text-align: left; vertical-align: top; }\n"
       "th { background: #e8e8e8; }\n"
-      "td.caption { width: 55%; }\n"
       "table.head td { border: none; padding: 1pt 5pt 1pt 0; }\n"
       "@media print {\n"
       "  @page { size: A4; margin: 15mm; }\n"
       "  h2 { page-break-after: avoid; }\n"
       "  tr { page-break-inside: avoid; }\n"
       "}\n"
-      "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
-  html += "<table class=\"head\" cellspacing=\"0\" cellpadding=\"2\">\n";
+      "</style>\n</head>\n<body>\n<h1 style=\"font-size: 14pt\">" + title + "</h1>\n";
+  html += "<table class=\"head\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">\n";
   for (const auto& [caption, value] : report.head)
-    html += "<tr><td><b>" + Html(caption) + ":</b></td><td>" + Html(value) + "</td></tr>\n";
+    html += "<tr><td width=\"30%\"><b>" + Html(caption) + ":</b></td><td>" + Html(value) + "</td></tr>\n";
   html += "</table>\n";
   for (const TReportPage& page : report.pages) {
-    html += "<h2 id=\"" + Escaped(page.id) + "\"><a name=\"" + Escaped(page.id) + "\"></a>" + Html(page.caption) +
+    html += "<h2 style=\"font-size: 11pt\" id=\"" + Escaped(page.id) + "\"><a name=\"" + Escaped(page.id) + "\"></a>" + Html(page.caption) +
             "</h2>\n";
     html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n"
-            "<tr><th>Параметр</th><th>Значение</th></tr>\n";
+            "<tr><th width=\"62%\">Параметр</th><th>Значение</th></tr>\n";
     for (const TReportField& field : page.fields)
       html += "<tr><td class=\"caption\">" + Html(field.caption) + "</td><td>" + Html(field.value) + "</td></tr>\n";
     html += "</table>\n";

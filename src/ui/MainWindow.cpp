@@ -347,8 +347,8 @@ void MainWindow::ShowGuide(const std::string& anchor) {
   guide_->ShowAt(QString::fromStdString(anchor));
 }
 
-void MainWindow::ShowReport(const std::string& html, bool pdf) {
-  if (!pdf) {
+void MainWindow::ShowReport(const std::string& html, bool asPdf) {
+  if (!asPdf) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
@@ -370,11 +370,11 @@ void MainWindow::ShowReport(const std::string& html, bool pdf) {
   int result = 0;
   if (!ExecTracked(dialog, result) || result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string path = dialog.selectedFiles().first().toStdString();
-  const QByteArray pdf = ReportPdf(html);
+  const QByteArray bytes = ReportPdf(html);
   std::string error;
   // Codes may be in it: a new file is its owner's alone, as a settings file is.
-  if (pdf.isEmpty()) error = W("не удалось составить документ");
-  else ReplaceFile(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), error);
+  if (bytes.isEmpty()) error = W("не удалось составить документ");
+  else ReplaceFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
   if (!error.empty()) ShowError("Error", W("Отчёт ") + QuotedPath(path) + W(" не записан: ") + error);
 }
 

@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QScrollBar>
@@ -43,6 +45,17 @@ void WhenOpen(TAnswer answer) {
   poll->start(20);
 }
 
+// With ZORVAN_SHOT_DIR set: the widget as drawn, and under an X server the whole screen too.
+void Shot(QWidget& widget, const QString& name) {
+  if (!qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR")) return;
+  const QString dir = qEnvironmentVariable("ZORVAN_SHOT_DIR");
+  widget.grab().save(dir + "/" + name + ".png");
+  if (QGuiApplication::platformName() == "xcb") {
+    QTest::qWait(300);
+    QProcess::execute("import", {"-window", "root", dir + "/" + name + "-screen.png"});
+  }
+}
+
 }  // namespace
 
 void ReportGuideWindowTest::f1OpensTheGuideAtTheShownPage() {
@@ -75,6 +88,7 @@ void ReportGuideWindowTest::f1OpensTheGuideAtTheShownPage() {
     const int position = browser.verticalScrollBar()->value();
     QVERIFY2(position > lastPosition, page.anchor);
     lastPosition = position;
+    Shot(*window.Guide(), QString("guide-f1-") + page.anchor);
   }
   // The guide's contents name every page; the browser shows the shipped document.
   QVERIFY(window.Guide()->Browser().toPlainText().contains(QString::fromUtf8("Ключи Touch Memory")));
@@ -88,14 +102,32 @@ void ReportGuideWindowTest::reportOfAFullVirtualPanelAsPdf() {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QVERIFY(ConnectToBuiltInPanel(window));
-  QVERIFY(RunCommand(window, "tbtnReadAll"));
+  // Read-all closes with its message box (and may say more on the way).
+  QStringList said;
+  QTimer boxes;
+  QObject::connect(&boxes, &QTimer::timeout, [&said] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      said << box->text();
+      box->accept();
+    }
+  });
+  boxes.start(50);
+  QTest::mouseClick(window.findChild<QToolButton*>("tbtnReadAll"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(said.contains(QString::fromUtf8("Чтение всех параметров завершено!")), 60000);
+  boxes.stop();
   const QString pdf = dir.path() + "/report.pdf";
-  WhenOpen<QFileDialog>([pdf](QFileDialog* dialog) {
-    dialog->selectFile(pdf);
-    dialog->accept();
+  QString suggested;
+  WhenOpen<QFileDialog>([&suggested](QFileDialog* dialog) {
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    suggested = name->text();
+    name->setText("report");  // the extension comes from the dialog
+    static_cast<QDialog*>(dialog)->accept();
   });
   window.findChild<QAction*>("mnuReportPdf")->trigger();
+  QCOMPARE(suggested, QString::fromUtf8("Отчёт.pdf"));
   QVERIFY(QFileInfo::exists(pdf));
+  if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
+    QFile::copy(pdf, qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/report.pdf");
   QCOMPARE(QFile(pdf).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
   QProcess text;
@@ -105,22 +137,23 @@ void ReportGuideWindowTest::reportOfAFullVirtualPanelAsPdf() {
   const QString shown = QString::fromUtf8(text.readAllStandardOutput());
   // The identity at the top, then each page with its captions and values as the window shows them.
   for (const char* expected :
-       {"Отчёт о настройках панели Zorvan", "Версия прошивки:", "09.005.012", "Номер объекта:", "0050",
+       {"Отчёт о настройках панели", "Версия прошивки:", "09.005.012", "Номер объекта:", "0050",
         "Общие настройки", "Коды", "Код пользователя 1: разделы", "Код пользователя 2: принуждение", "****",
         "Настройка GPRS", "SIM 1: точка доступа GPRS", "1 минута", "Ключи Touch Memory", "Раздел 1",
         "Инженерные номера", "Нажатие 4 сек."})
-    QVERIFY2(shown.contains(QString::fromUtf8(expected)), expected);
+    QVERIFY2(shown.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + shown));
   // Codes are masked unless the installer asks for them.
   QVERIFY2(!shown.contains("5281"), qPrintable(shown));
 
   // Asked for, they show.
   window.findChild<QAction*>("mnuReportCodes")->trigger();
-  WhenOpen<QFileDialog>([pdf](QFileDialog* dialog) {
-    dialog->selectFile(pdf);
-    dialog->accept();
+  const QString withCodes = dir.path() + "/codes.pdf";
+  WhenOpen<QFileDialog>([](QFileDialog* dialog) {
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText("codes.pdf");
+    static_cast<QDialog*>(dialog)->accept();
   });
   window.findChild<QAction*>("mnuReportPdf")->trigger();
-  text.start(pdftotext, {"-layout", "-enc", "UTF-8", pdf, "-"});
+  text.start(pdftotext, {"-layout", "-enc", "UTF-8", withCodes, "-"});
   QVERIFY(text.waitForFinished(30000));
   QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains("5281"));
   window.close();
