@@ -63,8 +63,8 @@ TEST(Guide, EveryListedCommandIsOneTheToolRuns) {
   for (const std::string& command : zorvan::CliCommands()) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    // Without its arguments each command stops at its own usage check, before any port.
-    zorvan::RunCli({command, "--no-such-argument"});
+    // An argument no command takes (a line end) stops each at its own usage check, before any port.
+    zorvan::RunCli({command, "bad\nargument"});
     ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("unknown command"), std::string::npos) << command << ": " << err;
