@@ -28,7 +28,7 @@ for seeds in "$root"/fuzz/corpus/*/; do
   nice -n 10 "$build/fuzz/$name" "$corpus" "$seeds" -max_total_time="$seconds" -max_len=4096 \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$name-" \
     >"$log" 2>&1 || status=$?
-  grep -E '^#[0-9]+ +DONE|^stat::number_of_executed_units|^stat::average_exec_per_sec' "$log" || true
+  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units|^stat::average_exec_per_sec' "$log" || true
   if [ "$status" -ne 0 ]; then
     grep -E 'ERROR|SUMMARY|property broken|Test unit written' "$log" >&2 || tail -20 "$log" >&2
     echo "$name: finding (exit $status); the input is in $build/findings/, the run's output in $log" >&2

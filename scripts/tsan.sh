@@ -16,8 +16,12 @@ tiers=(link/test_link session/test_outqueue session/test_session app/test_shell 
        cli/test_cli_flash)
 cmake --build "$build" -j "$(nproc)" --target "${tiers[@]##*/}"
 
-# Tests left out, each with its reason (a gtest filter pattern, then the reason).
+# Tests left out, each with its reason (a gtest filter pattern, then the reason). With Qt out of
+# this build none is left out for Qt; what stays is timing.
 excluded=(
+  "Cli.APartialReadLeavesTheOldFileAsItWas"
+  "runs on a clock 20 times fast (time-outs of about 0.2 s); slowed down by the sanitizer, a late
+   answer to one command is now and then taken for the silent command's, so the read succeeds"
 )
 filter=""
 for ((i = 0; i < ${#excluded[@]}; i += 2)); do filter+="${filter:+:}${excluded[i]}"; done

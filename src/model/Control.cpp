@@ -450,13 +450,33 @@ std::optional<std::string> AcceptValue(const TControl& control, std::string_view
   return taken;
 }
 
+namespace {
+
+// A value's form left out: blanks around it, letter case and the zeros in front of each run
+// of digits ("7:5" and "07:05", "5" and "005" have one shape).
+std::string Shape(std::string_view value) {
+  const std::string text = Cp1251Upper(TrimBlanks(value));
+  std::string shape;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] < '0' || text[i] > '9') {
+      shape += text[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    std::size_t first = i;
+    while (first + 1 < end && text[first] == '0') ++first;
+    shape += "#" + text.substr(first, end - first);
+    i = end;
+  }
+  return shape;
+}
+
+}  // namespace
+
 std::optional<std::string> AcceptFileValue(const TControl& control, std::string_view value, std::string* why) {
   auto taken = AcceptValue(control, value, why);
-  if (!taken || *taken == value) return taken;
-  const std::string trimmed = TrimBlanks(value), held = TrimBlanks(*taken);
-  if (Cp1251Upper(trimmed) == Cp1251Upper(held)) return taken;
-  const auto number = ParseDecimal(trimmed), heldNumber = ParseDecimal(held);
-  if (number && heldNumber && *number == *heldNumber) return taken;
+  if (!taken || Shape(*taken) == Shape(value)) return taken;
   if (why) *why = W("поле приняло бы его как \"") + *taken + "\"";
   return std::nullopt;
 }

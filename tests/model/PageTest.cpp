@@ -145,6 +145,27 @@ TEST(ControlValues, AValueFromOutsideIsTakenAsTypingWouldTakeIt) {
       {&list, W("Нет"), W("Нет")}, {&list, "24", "24"},  {&list, "2x", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(AcceptValue(*c.control, c.value), c.taken) << c.control->Name() << " " << c.value;
+
+  // A file's value is taken only when the field keeps it: a change of form passes, a field
+  // that would turn it into another value refuses it.
+  auto& clock = form.Add("meClock", K::MaskEdit);
+  clock.SetNormaliser([](std::string_view t) {
+    const auto colon = t.find(':');
+    if (colon == std::string_view::npos) return std::string("08:00");
+    auto two = [](std::string_view d) { return d.size() == 1 ? "0" + std::string(d) : std::string(d); };
+    return two(t.substr(0, colon)) + ":" + two(t.substr(colon + 1));
+  });
+  const struct {
+    TControl* control;
+    std::string value;
+    std::optional<std::string> taken;
+  } fileCases[] = {
+      {&hex, "1a2f", "1A2F"},      {&clock, "7:5", "07:05"},       {&clock, "07:5", "07:05"},
+      {&clock, "abc", std::nullopt}, {&clock, "7:50", "07:50"},    {&clock, "", std::nullopt},
+      {&padded, "1 2", std::nullopt}, {&padded, "012", "012"},
+  };
+  for (const auto& c : fileCases)
+    EXPECT_EQ(AcceptFileValue(*c.control, c.value), c.taken) << c.control->Name() << " " << c.value;
 }
 
 TEST(PagePersistence, SetDefaultsFromHints) {
