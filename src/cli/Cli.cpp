@@ -334,8 +334,6 @@ int RunCli(const std::vector<std::string>& args) {
   } else if (options.command == "report") {
     std::string why;
     if (!ParseReport(options.arguments, report, why)) return UsageError(why);
-}
-
   } else if (options.command == "site") {
     auto& a = options.arguments;
     if (!a.empty() && a[0] == "restore") {
