@@ -363,11 +363,11 @@ void MainWindow::ShowReport(const std::string& html, bool pdf) {
   int result = 0;
   if (!ExecTracked(dialog, result) || result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string path = dialog.selectedFiles().first().toStdString();
-  const QByteArray pdf = ReportPdf(html);
+  const QByteArray document = ReportPdf(html);
   std::string error;
   // Codes may be in it: a new file is its owner's alone, as a settings file is.
-  if (pdf.isEmpty()) error = W("не удалось составить документ");
-  else ReplaceFile(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), error);
+  if (document.isEmpty()) error = W("не удалось составить документ");
+  else ReplaceFile(path, std::string_view(document.constData(), static_cast<std::size_t>(document.size())), error);
   if (!error.empty()) ShowError("Error", W("Отчёт ") + QuotedPath(path) + W(" не записан: ") + error);
 }
 
