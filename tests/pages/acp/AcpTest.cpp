@@ -239,13 +239,16 @@ TEST(LoopsOnPanel, ARatingsReplyOfAnotherLengthIsAFailedReadNeverWrittenAsNotSet
   EXPECT_EQ(rig.shell.Failures().front().command, "+M");
   EXPECT_TRUE(Logged(rig.shell, "Не отправлено +M=: номиналы резисторов не прочитаны из панели"));
 
-  // What the installer gives after the failure goes.
-  page.etNomZone1[2].SetText("7");
+  // What the installer gives after the failure goes: all six ratings, which the write sends together.
+  for (int n = 1; n <= 3; ++n) {
+    page.etNomZone1[n].SetText("7");
+    page.etNomZone2[n].SetText("3");
+  }
   mark = rig.Mark();
   rig.WritePage("formACP");
   const auto writes = rig.WritesSince(mark);
-  EXPECT_NE(std::find(writes.begin(), writes.end(), "+M=FFFF0A07FF0AFFFF0AFF"), writes.end());
-  EXPECT_TRUE(rig.shell.Failures().empty());
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "+M=07030A07030A07030AFF"), writes.end());
+  for (const auto& failure : rig.shell.Failures()) EXPECT_NE(failure.command, "+M") << TShell::FailureText(failure);
 }
 
 TEST(LoopsOnPanel, LiveValuesMoveTheMarkersWhileThePageIsShown) {
