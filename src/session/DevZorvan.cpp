@@ -270,7 +270,9 @@ void TDevZorvan::RunAll(bool write) {
     out_.PostLog(" ", false, false);
     out_.PostLog(kRuler, false, false);
     out_.PostLog(write ? W("Пишем всё") : W("Читаем всё"), false, true);
-    for (TPageId page : write ? catalogue.writeAll : catalogue.readAll) {
+    const std::vector<TPageId>& order = write ? catalogue.writeAll : catalogue.readAll;
+    for (auto at = order.begin(); at != order.end(); ++at) {
+      const TPageId page = *at;
       // A settings file that holds only some pages writes only those.
       if (write && writeScope_ && !writeScope_->pages.count(page)) continue;
       show(page);
@@ -278,6 +280,10 @@ void TDevZorvan::RunAll(bool write) {
       else ReadPage();
       if (Terminated() || Aborted()) {
         stopped = true;
+        // The pages a stopped read did not reach show nothing of this panel.
+        if (!write && ui_ && !Terminated())
+          for (auto rest = at + 1; rest != order.end(); ++rest)
+            if (Kind(*rest)) ui_->RunOnUiThread([this, page = *rest] { ui_->PageNotReached(page); });
         break;
       }
     }
