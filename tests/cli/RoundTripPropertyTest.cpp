@@ -119,7 +119,6 @@ TEST(RoundTripProperty, TheComparisonSeesOneChangedParameter) {
 // Then the same with one parameter's read failing: the write leaves out what the read could not
 // fill, says so, and the panel keeps every value.
 TEST(RoundTripProperty, WithinOneConnectionAndAfterAFailedRead) {
-  TScopedTimeScale fast(0.02);
   std::mt19937 pick(test::PropertySeed());
   ForEachState([&](const test::TPanelState& state, sim::TVirtualPanel& panel, const std::string& port) {
     TCliConnection connection;
@@ -143,8 +142,13 @@ TEST(RoundTripProperty, WithinOneConnectionAndAfterAFailedRead) {
     const std::string failing = reads[std::uniform_int_distribution<std::size_t>(0, reads.size() - 1)(pick)];
     SCOPED_TRACE("read refused: " + failing);
     panel.AddFault({sim::TFaultKind::Err, failing, -1});
-    shell.ReadAllPages();
-    cli.WaitIdle();
+    {
+      // The refused read waits out its tries: that read alone runs on a fast clock, which
+      // would make a busy machine's slow answers fail the others.
+      TScopedTimeScale fast(0.02);
+      shell.ReadAllPages();
+      cli.WaitIdle();
+    }
     panel.ClearFaults();
     shell.WriteAllPages();
     cli.WaitIdle();
