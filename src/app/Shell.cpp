@@ -726,6 +726,13 @@ void TShell::PageRead(TPageId id, bool whole) {
   for (const TControl* field : left) unread_[field] = StateOf(*field);
 }
 
+void TShell::PageNotReached(TPageId page) {
+  // Its fields are what a read left that did not fill them; the page itself was not read.
+  PageRead(page, false);
+  readings_.at(static_cast<std::size_t>(page)).state = TReadState::NotRead;
+  pages_.Page(page).ReadNotReached();
+}
+
 bool TShell::ValuesKnown(TPageId page) const {
   return ReadOnThisConnection(page).state == TReadState::Read || givenSinceConnect_.count(page) > 0;
 }

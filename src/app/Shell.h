@@ -222,6 +222,7 @@ class TShell : public TUiBridge {
   int ConnectProtocol() override { return connectProtocol_; }
   void AdaptUiToPanel(const TPanelInfo& panel) override;
   void PageRead(TPageId page, bool whole) override;
+  void PageNotReached(TPageId page) override;
 
  private:
   // What every field a read fills shows now: before a read command clears the pages, and

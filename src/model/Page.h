@@ -59,6 +59,9 @@ class TPage : public TForm {
   // After every page of a command has done its part: the page became the shown one, took its
   // defaults, was loaded from a file.
   virtual void OnShown() {}
+  // A read of the page ended without reaching the panel's values (a read-all stopped before
+  // it): what the page holds besides its fields is not the panel's either.
+  virtual void ReadNotReached() {}
   virtual void AfterDefaults() {}
   virtual void AfterLoad() {}
 

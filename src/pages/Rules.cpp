@@ -357,7 +357,12 @@ std::array<bool, 6> UpdatePartitionUsage(TPageSet& pages, bool clearUnused) {
 TCodePartitions UpdateCodePartitions(TPageSet& pages) {
   // Only the shown zones count for codes; 24-hour partitions have none either. The codes
   // page's boxes take these two sets.
-  const TCodePartitions partitions{PartitionsInUse(pages, true), DayPartitions(pages)};
+  TCodePartitions partitions{PartitionsInUse(pages, true), DayPartitions(pages)};
+  // Derived from zones and partitions that hold neither this panel's values nor the user's,
+  // the sets say nothing: no code loses a partition by them.
+  const auto& known = pages.Context().valuesKnown;
+  if (derivingRules && known && !known(TPageId::Shleif)) partitions.inUse.fill(true);
+  if (derivingRules && known && !known(TPageId::Razd)) partitions.day.fill(false);
   if (auto* codes = pages.Get<TformKeys>())
     ApplyCodePartitions(*codes, partitions.inUse, partitions.day, derivingRules);
   return partitions;

@@ -289,7 +289,8 @@ void TDevZorvan::RunAll(bool write) {
     int total = 0;
     for (TPageId page : order) total += !(write && writeScope_ && !writeScope_->pages.count(page));
     int done = 0;
-    for (TPageId page : order) {
+    for (auto at = order.begin(); at != order.end(); ++at) {
+      const TPageId page = *at;
       // A settings file that holds only some pages writes only those.
       if (write && writeScope_ && !writeScope_->pages.count(page)) continue;
       show(page);
@@ -302,6 +303,10 @@ void TDevZorvan::RunAll(bool write) {
       else ReadPage();
       if (Terminated() || Aborted()) {
         stopped = true;
+        // The pages a stopped read did not reach show nothing of this panel.
+        if (!write && ui_ && !Terminated())
+          for (auto rest = at + 1; rest != order.end(); ++rest)
+            if (Kind(*rest)) ui_->RunOnUiThread([this, page = *rest] { ui_->PageNotReached(page); });
         break;
       }
     }

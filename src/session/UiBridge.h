@@ -96,6 +96,8 @@ class TUiBridge {
   // Runs on the UI thread (the device calls it through RunOnUiThread) when a page's read
   // operation has ended, after its posts were applied; whole: nothing of it failed.
   virtual void PageRead(TPageId /*page*/, bool /*whole*/) {}
+  // A read-all stopped before it reached the page.
+  virtual void PageNotReached(TPageId /*page*/) {}
 };
 
 // Control names the session posts to and reads from.

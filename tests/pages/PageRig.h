@@ -149,8 +149,13 @@ inline std::vector<std::string> WriteChangedAfterRead(const std::string& page, c
   if (c.change) c.change(rig.shell.PageSet());
   const std::size_t mark = rig.Mark();
   rig.WritePage(page);
-  if (!rig.shell.Failures().empty()) return {"write failed"};
-  return rig.WritesSince(mark);
+  // What a failed read left is not sent: each such parameter follows the writes, named.
+  std::vector<std::string> sent = rig.WritesSince(mark);
+  for (const TShell::TParamRecord& failure : rig.shell.Failures()) {
+    if (failure.reason.find(W("не отправлено")) != 0) return {"write failed"};
+    sent.push_back("not sent: " + failure.command);
+  }
+  return sent;
 }
 
 }  // namespace zorvan::test

@@ -119,10 +119,11 @@ std::string TformSMS::ChooseFile(bool save) {
   return path;
 }
 
-void TformSMS::Fill(const std::string& bytes, int lines) {
+void TformSMS::Fill(const std::string& bytes, int lines, bool given) {
   const std::vector<std::string> fileLines = FileLines(bytes);
   lv1.ClearRows();
   table_ = TSmsTable{};
+  given_.fill(given);
   // The lines a file lacks stay "NOP": the table ends where the file does.
   const int count = std::min(static_cast<int>(fileLines.size()), lines < 0 ? INT_MAX : lines);
   for (int i = 0; i < count; ++i) {
@@ -145,7 +146,7 @@ bool TformSMS::LoadSmsFile(const std::string& path) {
     ShowError(W("Ошибка"), W("Файл SMS ") + QuotedPath(path) + W(" не загружен: ") + why + ".");
     return false;
   }
-  Fill(bytes, -1);
+  Fill(bytes, -1, true);
   return true;
 }
 
@@ -161,10 +162,14 @@ bool TformSMS::SaveSmsFile(const std::string& path) {
 
 void TformSMS::LoadSmsAtConnect() {
   std::string bytes, error;
+  bool users = true;
   for (const std::string& path : {userFolder + "SMS.txt", dataFolder + "SMS_DEFAULT.txt"}) {
     const TReadResult read = ReadRegularFile(path, kMaxSmsFileBytes, bytes, error);
-    if (read == TReadResult::Missing) continue;
-    if (read == TReadResult::Ok) Fill(bytes, kSmsEntries);
+    if (read == TReadResult::Missing) {
+      users = false;
+      continue;
+    }
+    if (read == TReadResult::Ok) Fill(bytes, kSmsEntries, users);
     return;
   }
 }
@@ -207,6 +212,7 @@ void TformSMS::ApplyTextTo(int row) {
   lv1.SetRow(row, {lv1.Cell(0, row), lv1.Cell(1, row), text});
   table_[static_cast<std::size_t>(entry)].text = text;
   table_[static_cast<std::size_t>(entry)].unread = false;
+  given_[static_cast<std::size_t>(entry)] = true;
 }
 
 void TformSMS::Transliterate(bool toLatin) {
@@ -231,10 +237,16 @@ bool TformSMS::ClearForRead() {
   return true;
 }
 
+void TformSMS::MarkUnread(int from) {
+  for (int i = std::max(0, from); i < kSmsEntries; ++i)
+    table_[static_cast<std::size_t>(i)].unread = !given_[static_cast<std::size_t>(i)];
+}
+
+void TformSMS::ReadNotReached() { MarkUnread(0); }
+
 void TformSMS::ApplyOutput(const TPageOutput& output) {
   if (output.topic == "unread" && output.numbers.size() == 1) {
-    for (long long i = std::max(0LL, output.numbers[0]); i < kSmsEntries; ++i)
-      table_[static_cast<std::size_t>(i)].unread = true;
+    MarkUnread(static_cast<int>(std::min<long long>(output.numbers[0], kSmsEntries)));
     return;
   }
   if (output.topic != "read" || output.numbers.size() != 1 || output.texts.size() != 1) return;
@@ -243,6 +255,7 @@ void TformSMS::ApplyOutput(const TPageOutput& output) {
   TSmsEntry& entry = table_[static_cast<std::size_t>(index)];
   entry.text = Printable(output.texts[0]);
   entry.unread = false;
+  given_[static_cast<std::size_t>(index)] = true;  // the panel's text, this connection's
   lv1.AddRow({entry.number, entry.purpose, entry.text});
 }
 

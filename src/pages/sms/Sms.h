@@ -50,6 +50,7 @@ class TformSMS : public TPage {
   // A slot the panel answered (topic "read": index, text), rows with the local texts ("local":
   // first and last index), the slots a failed read left ("unread": the first one).
   void ApplyOutput(const TPageOutput& output) override;
+  void ReadNotReached() override;
 
   const TSmsTable& Table() const { return table_; }
   // Shows "Файл не найден" (and changes nothing) when the file cannot be read.
@@ -84,7 +85,12 @@ class TformSMS : public TPage {
 
  private:
   // Fills the table and the list from a file's lines: at most `lines` of them (-1: all).
-  void Fill(const std::string& bytes, int lines);
+  // given: the texts are the user's (a file the user chose, the user's own "SMS.txt",
+  // defaults asked for), not the shipped ones a connection starts with.
+  void Fill(const std::string& bytes, int lines, bool given);
+  // Slots whose texts came from neither the panel nor the user: a failed read left them.
+  void MarkUnread(int from);
+  std::array<bool, kSmsEntries> given_{};
   std::string ChooseFile(bool save);
   // The memo's text into a row and its table entry (the row the memos show).
   void ApplyTextTo(int row);

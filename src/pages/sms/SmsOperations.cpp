@@ -93,15 +93,24 @@ void WriteSms(TDevZorvan& device, const TPage& p) {
     auto stopped = [&](const std::string& where) {
       device.Out().PostMessageBox(W("ОШИБКА! Начиная с SMS № ") + where + W(" сообщения не записаны!"));
     };
+    // Slots a failed read left go unsent; each run of them is named once.
+    std::string unreadFrom, unreadTo;
+    auto nameUnread = [&] {
+      if (unreadFrom.empty()) return;
+      run.Failed(page.GroupBox1, unreadFrom == unreadTo ? unreadFrom : unreadFrom + " - " + unreadTo, TOutcome::Unread);
+      unreadFrom.clear();
+    };
     for (int i = 0; i <= last; ++i) {
       const TSmsEntry& entry = table[static_cast<std::size_t>(i)];
-      if (entry.number == "NOP") return;
+      if (entry.number == "NOP") break;
       if (run.Stopped()) return stopped(TrimBlanks(entry.number));
       const std::string slot = SlotCommand(run, page, entry);
       if (entry.unread) {
-        run.Failed(page.GroupBox1, slot + "=", TOutcome::Unread);
+        if (unreadFrom.empty()) unreadFrom = slot;
+        unreadTo = slot;
         continue;
       }
+      nameUnread();
       const std::string text = TrimBlanks(entry.text);
       const std::string command = SmsWrite(slot, text);
       // The panel keeps no longer text (a Latin transliteration can outgrow the slot).
@@ -118,6 +127,7 @@ void WriteSms(TDevZorvan& device, const TPage& p) {
       run.Succeeded(page.GroupBox1);
       run.Written(page.GroupBox1, command);
     }
+    nameUnread();
   });
 }
 

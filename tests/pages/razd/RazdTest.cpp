@@ -147,13 +147,15 @@ TEST(PartitionsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
       // A read that failed forgets what the one before it knew.
       {"event limit not read", RefusedAfterARead("formRazd", "+CA"),
        [](TPageSet& p) { p.Get<TformRazd>()->cbWithoutLimit.SetChecked(true); }, {"+CA=00"}},
+      // What the failed read's clearing changed is not sent. Partition 3 had only its quick
+      // boxes changed by the clearing (its other values were already what the earlier read
+      // found), and the user checks them again: it goes; the others keep the clearing's values.
       {"partitions not read", RefusedAfterARead("formRazd", "+p"),
        [](TPageSet& p) {
          p.Get<TformRazd>()->cbQuick1[3].SetChecked(true);
          p.Get<TformRazd>()->cbQuick2[3].SetChecked(true);
        },
-       // Without the quick 1 column (a start without its option hides it) quick arming 1 is on.
-       {"+p0=010000000", "+p1=010000000", "+p2=011000000", "+p3=010000000", "+p4=010000000", "+p5=010000000"}},
+       {"+p2=011000000", "not sent: +p0", "not sent: +p1", "not sent: +p3", "not sent: +p4", "not sent: +p5"}},
   };
   for (const TChangedOnlyCase& c : cases) {
     std::vector<std::string> sent = test::WriteChangedAfterRead("formRazd", c);

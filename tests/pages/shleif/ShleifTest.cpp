@@ -207,11 +207,12 @@ TEST(ZonesOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
       {"partition digit 7", Answering("z", "0071301E 00013000 00213000 01213000 00313000 00113000"), nullptr,
        {"+z0=001301E"}},
       {"fault code without its leading 1", Answering("f", "0380"), nullptr, {"+f=1380"}},
-      // A read that failed forgets what the one before it knew: the fields it cleared, set
-      // back to what the panel holds, are sent.
+      // A read that failed leaves its clearing (the normal states) in the zones, which no write
+      // sends; zone 2, whose normal state the user gives again, goes with the values the earlier
+      // read of this connection found.
       {"zones not read", RefusedAfterARead("formShleif", "+z"),
        [](TPageSet& p) { p.Get<TformShleif>()->cbNorm[2].SetItemIndex(0); },
-       {"+z0=1013000", "+z1=0013000", "+z2=1013000", "+z3=1013000", "+z4=1013000", "+z5=1013000"}},
+       {"+z1=0013000", "not sent: +z0", "not sent: +z2", "not sent: +z3", "not sent: +z4", "not sent: +z5"}},
       {"fault code not read", RefusedAfterARead("formShleif", "+f"),
        [](TPageSet& p) {
          auto& zones = *p.Get<TformShleif>();

@@ -2,6 +2,8 @@
 // its exchange with the virtual panel through the shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cctype>
 #include <functional>
 
@@ -482,8 +484,6 @@ TEST_F(WaysChangedOnly, AReadThatFailsLeavesWhatItConcernsToBeSent) {
     std::vector<std::string> sent;
   } cases[] = {
       {"+DO", {"+DO=1"}},
-      // The field is emptied for the read, and a write sends 30 for an empty one.
-      {"+digt", {"+digt=1E"}},
       // A slot after the directions that could not be read is written again, with those after it.
       {"+AND4", {"+AND4=", "+AND5=", "+AND6=", "+AND7="}},
   };
@@ -494,6 +494,17 @@ TEST_F(WaysChangedOnly, AReadThatFailsLeavesWhatItConcernsToBeSent) {
     EXPECT_EQ(Write(), c.sent) << c.fault;
     EXPECT_EQ(Write(), std::vector<std::string>{}) << c.fault;
   }
+  // The time-out field is emptied for the read; after a failed read its 30 would be neither
+  // the panel's value nor the user's: it is not sent, and the write names it.
+  rig.panel.AddFault({sim::TFaultKind::Err, "+digt", -1});
+  rig.ReadPage("formWays");
+  rig.panel.ClearFaults();
+  const std::size_t mark = rig.Mark();
+  rig.WritePage("formWays");
+  const auto sent = rig.SentSince(mark);
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& l) { return l.rfind("+digt=", 0) == 0; }), 0);
+  ASSERT_EQ(rig.shell.Failures().size(), 1u);
+  EXPECT_EQ(rig.shell.Failures()[0].command, "+digt");
 }
 
 }  // namespace
