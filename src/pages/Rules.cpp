@@ -393,7 +393,6 @@ void ResetZonesAndPartitions(TPageSet& pages) {
     for (int k = 1; k <= kZoneCount; ++k) {
       zones->imFire[k].SetVisible(false);
       zones->etState[k].SetText(W("Нормальное"));
-      zones->etState[k].SetEnabled(false);
       zones->cbNorm[k].SetItemIndex(0);
       zones->cbNorm[k].SetEnabled(true);
       zones->cbAdemco[k].SetItemIndex(TformShleif::kDefaultCodePosition);

@@ -62,8 +62,14 @@ void ApplyLook(QWidget* w, const TControl& c) {
     palette.setColor(group, QPalette::ButtonText, ColorFromName(c.FontColor(), w));
   }
   // Back to the window colour means the style's own field colour again, not the last one set.
-  palette.setColor(QPalette::Base, c.BackColor() == "clWindow" ? QApplication::palette(w).color(QPalette::Base)
-                                                               : ColorFromName(c.BackColor(), w, true));
+  // A disabled field or check box keeps the style's disabled field colour: white, it would
+  // look as if it could be changed.
+  const QColor base = c.BackColor() == "clWindow" ? QApplication::palette(w).color(QPalette::Active, QPalette::Base)
+                                                  : ColorFromName(c.BackColor(), w, true);
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) palette.setColor(group, QPalette::Base, base);
+  palette.setColor(QPalette::Disabled, QPalette::Base,
+                   c.BackColor() == "clWindow" ? QApplication::palette(w).color(QPalette::Disabled, QPalette::Base)
+                                               : base);
   w->setPalette(palette);
 }
 

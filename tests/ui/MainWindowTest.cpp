@@ -68,6 +68,7 @@ class MainWindowTest : public QObject {
   void compareSeesTheFieldsOfHandWrittenReads();
   void writeAfterANewConnectionAsksFirst();
   void closingDuringWriteAllAsksAndEndsTheWriteCleanly();
+  void allDefaultsAsksFirst();
 };
 
 static QString StatusText(QMainWindow& w, int panel) {
@@ -690,6 +691,8 @@ void MainWindowTest::writeAfterANewConnectionAsksFirst() {
   QVERIFY(notice->isVisible());
   QVERIFY(notice->text().contains(QString::fromUtf8("не прочитана с этой панели")));
   QCOMPARE(window.findChild<QLabel*>("lbO")->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+  if (qEnvironmentVariableIsSet("ZORVAN_SHOT_DIR"))
+    window.grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/common-not-read-on-this-connection.png");
   common["etO"].SetText("0123");
   auto* write = window.findChild<QToolButton*>("tbtnWrite");
 
@@ -806,8 +809,27 @@ void MainWindowTest::closingDuringWriteAllAsksAndEndsTheWriteCleanly() {
     QVERIFY(!window.isVisible());
     // The write's own closing message came before the window went.
     QCOMPARE(later, QStringList{finished});
+    // The progress named each page as it came.
+    QVERIFY(LogText(window).contains(QString::fromUtf8("# Запись: Общие настройки (1 из ")));
     QVERIFY(!LogText(window).contains(QString::fromUtf8("Операция отменена")));
   }
+}
+
+void MainWindowTest::allDefaultsAsksFirst() {
+  QTemporaryDir dir;
+  MainWindow window(dir.path().toStdString() + "/");
+  window.show();
+  TPage& common = window.Shell().PageSet().Page(TPageId::Common);
+  common["etO"].SetText("0123");
+  QString defaultButton;
+  const QString asked =
+      AnswerBoxes([&] { window.Shell().Main()["N2"].Click(); }, PressEnter, &defaultButton);
+  QVERIFY2(asked.contains(QString::fromUtf8("Заменить все настройки значениями по умолчанию?")), qPrintable(asked));
+  QCOMPARE(defaultButton, QString::fromUtf8("Нет"));
+  QCOMPARE(common["etO"].Text(), std::string("0123"));
+  AnswerBoxes([&] { window.Shell().Main()["tbtnDefaultAll"].Click(); }, Press(QMessageBox::Yes));
+  QCOMPARE(common["etO"].Text(), std::string("0050"));
+  window.close();
 }
 
 QTEST_MAIN(MainWindowTest)

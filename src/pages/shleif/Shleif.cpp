@@ -96,7 +96,6 @@ bool TformShleif::ClearForRead() {
   for (int k = 1; k <= kZoneCount; ++k) {
     imFire[k].SetVisible(false);
     etState[k].SetText(W("Нормальное"));
-    etState[k].SetEnabled(false);
     cbNorm[k].SetItemIndex(1);
     cbNorm[k].SetEnabled(true);
     cbAdemco[k].SetItemIndex(kDefaultCodePosition);

@@ -76,7 +76,8 @@ class TformShleif : public TformIncl {
   ZORVAN_CONTROL(Label5, K::Label, .caption = "5");
   ZORVAN_CONTROL(Label6, K::Label, .caption = "6");
   ZORVAN_CONTROLS(imFire, 6, K::Panel, .state = csHidden);
-  ZORVAN_CONTROLS(etState, 6, K::Edit, .hint = "Нормальное", .status = "gbZones", .state = csDisabled, .title = "Зона %d: состояние");
+  // Read-only in the view; enabled, so that it is drawn legibly.
+  ZORVAN_CONTROLS(etState, 6, K::Edit, .hint = "Нормальное", .status = "gbZones", .title = "Зона %d: состояние");
   ZORVAN_CONTROLS(cbNorm, 6, K::ComboBox, .hint = "Разомкнутое", .status = "gbZones",
                   .items = {"Разомкнутое", "Замкнутое"}, .title = "Зона %d: нормальное состояние");
   ZORVAN_CONTROLS(cbAdemco, 6, K::ComboBox, .status = "gbZones", .title = "Зона %d: код AdemcoID");

@@ -65,7 +65,7 @@ class TdlgKeys : public TForm {
   ZORVAN_CONTROL(btnCheckBoxes, K::Button, .caption = "Поставить все");
   ZORVAN_CONTROL(btnUncheckBoxes, K::Button, .caption = "Снять все");
   ZORVAN_CONTROL(OKBtn, K::Button, .caption = "OK");
-  ZORVAN_CONTROL(CancelBtn, K::Button, .caption = "Cancel");
+  ZORVAN_CONTROL(CancelBtn, K::Button, .caption = "Отмена");
 };
 
 class TformTMKeys : public TformIncl {
