@@ -29,6 +29,7 @@ void SmsViewTest::textsGoToThePanelAndComeBackIntoTheList() {
   window.resize(1100, 820);
   window.show();
   QVERIFY(test::ConnectToBuiltInPanel(window));
+  window.Shell().confirmUnreadWrites = false;  // writes without reading first
   QVERIFY(test::ShowPageNode(window, "SMS"));
   auto* list = test::PageWidget<QTreeWidget>(window, "formSMS", "lv1");
   QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 62, 10000);

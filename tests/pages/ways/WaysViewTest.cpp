@@ -28,6 +28,7 @@ void WaysViewTest::channelsGoToThePanelAndComeBackWithTheirPictures() {
   window.resize(1100, 820);
   window.show();
   QVERIFY(test::ConnectToBuiltInPanel(window));
+  window.Shell().confirmUnreadWrites = false;  // writes without reading first
   QVERIFY(test::ShowPageNode(window, "Каналы связи"));
   auto list = [&](const QString& name) { return test::PageWidget<QComboBox>(window, "formWays", name); };
   auto edit = [&](const QString& name) { return test::PageWidget<QLineEdit>(window, "formWays", name); };
