@@ -614,7 +614,7 @@ void MainWindowTest::compareWithAFileListsTheDifferenceAndOpensItsPage() {
 }
 
 // Fields that pages read by hand (the power events, the ratings, a zone's entry delay) are
-// compared as table rows are; a zone's field is named with its control.
+// compared as table rows are, each under its own caption.
 void MainWindowTest::compareSeesTheFieldsOfHandWrittenReads() {
   QTemporaryDir dir;
   const std::string file = dir.path().toStdString() + "/site.ini";
@@ -635,8 +635,8 @@ void MainWindowTest::compareSeesTheFieldsOfHandWrittenReads() {
     window.Compare().View()->grab().save(qEnvironmentVariable("ZORVAN_SHOT_DIR") + "/compare-hand-written.png");
   const QList<QStringList> expected = {
       {"Системные события", "Генерировать событие \"Неисправность АКБ\"", "нет", "да"},
-      {"Шлейфы", "Номиналы резисторов R1, R2 (кОм) (etNomZone11)", "2", "8"},
-      {"Зоны", "Параметры зон (meTO1)", "016", "030"},
+      {"Шлейфы", "Шлейф 1: резистор R1, кОм", "2", "8"},
+      {"Зоны", "Зона 1: задержка на вход, сек.", "016", "030"},
   };
   QCOMPARE(table->rowCount(), static_cast<int>(expected.size()));
   for (int row = 0; row < table->rowCount(); ++row)
