@@ -338,8 +338,11 @@ void UpdateExitDelays(TPageSet& pages) {
 }
 
 std::array<bool, 6> UpdatePartitionUsage(TPageSet& pages, bool clearUnused) {
-  // Hidden zones of plain-switch loops count too.
-  const std::array<bool, 6> inUse = PartitionsInUse(pages, false);
+  // Hidden zones of plain-switch loops count too. Zones that hold neither this panel's values
+  // nor the user's say nothing of the partitions in use when the rules are derived.
+  std::array<bool, 6> inUse = PartitionsInUse(pages, false);
+  const auto& known = pages.Context().valuesKnown;
+  if (derivingRules && known && !known(TPageId::Shleif)) inUse.fill(true);
   if (!pages.Get<TformShleif>()) return inUse;
   if (auto* razd = pages.Get<TformRazd>()) {
     const bool plain = PlainSwitches(pages);

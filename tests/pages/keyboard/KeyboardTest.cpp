@@ -114,14 +114,14 @@ TEST(KeyboardOnPanel, MasksAndTheEmergencyButtons) {
   EXPECT_TRUE(rig.shell.Failures().empty());
 
   // A read mask with partitions the lists do not have: they join the lists, checked, so that
-  // a write gives the panel back what it reported. The lists hold the partitions in use (here
-  // the zones' start values, 1 and 2) and the checked ones.
+  // a write gives the panel back what it reported. Zones not read say nothing of the
+  // partitions in use: the other list keeps all six.
   rig.Preset("+x=3F");
   TformKeyboard::SetPartitionItems(page.cbExit, {1, 2});
   Check(page.cbExit, {});
   rig.ReadPage("formKeyboard");
   EXPECT_EQ(Shown(page.cbExit), "1+,2+,3+,4+,5+,6+");
-  EXPECT_EQ(Shown(page.cbPerimetr), "1,2+,6+");
+  EXPECT_EQ(Shown(page.cbPerimetr), "1,2+,3,4,5,6+");
   EXPECT_EQ(Cp1251ToUtf8(page.cbMedic.Text()), "Отключены");
   EXPECT_EQ(page.lbExit.FontColor(), "clBlue");
 
@@ -151,8 +151,8 @@ TEST(KeyboardOnPanel, AMaskThatIsNoNumberFailsItsParameterOnly) {
   rig.ReadPage("formKeyboard");
   EXPECT_EQ(rig.SentSince(mark), (std::vector<std::string>{"+C", "+x", "+b"}));  // read once, not again
   EXPECT_EQ(page.lbExit.FontColor(), "clRed");
-  EXPECT_EQ(Shown(page.cbExit), "1,2+");
-  EXPECT_EQ(Shown(page.cbPerimetr), "1+,2,3+");
+  EXPECT_EQ(Shown(page.cbExit), "1,2+,3,4,5,6");
+  EXPECT_EQ(Shown(page.cbPerimetr), "1+,2,3+,4,5,6");
   EXPECT_EQ(rig.shell.Failures().size(), 1u);
 }
 
