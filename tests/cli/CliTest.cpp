@@ -61,7 +61,9 @@ TEST(Cli, AUsageErrorSaysWhatIsWrongNotTheWholeHelp) {
     EXPECT_EQ(RunCli(c.args), 2);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind(c.why, 0), 0u) << said;
-    if (*c.usage) EXPECT_NE(said.find(c.usage), std::string::npos) << said;
+    if (*c.usage) {
+      EXPECT_NE(said.find(c.usage), std::string::npos) << said;
+    }
     EXPECT_NE(said.find("Try 'zorvan-cli --help'"), std::string::npos) << said;
     // Not the whole help: no other command's line.
     EXPECT_EQ(said.find("history --export"), std::string::npos) << said;

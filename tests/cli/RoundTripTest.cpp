@@ -31,13 +31,6 @@ std::string TempFile(const std::string& name) {
   return ::testing::TempDir() + "zorvan-roundtrip-" + std::to_string(getpid()) + "-" + name;
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> WritesSince(const sim::TVirtualPanel& panel, std::size_t from) {
   std::vector<std::string> writes;
   const auto lines = panel.ReceivedLines();

@@ -24,7 +24,7 @@ const TMsgFile& Messages() {
 // The pages as the program has them after start-up (its settings loaded, here none) and the
 // all-defaults command.
 struct TZonePages {
-  TZonePages() : pages(PageCatalogue(), TPageContext{.messages = &Messages(), .panel = nullptr, .reconnect = {}}) {
+  TZonePages() : pages(PageCatalogue(), TPageContext{.messages = &Messages(), .panel = nullptr, .reconnect = {}, .valuesKnown = {}}) {
     for (TPageId id : PageCatalogue().load) pages.Page(id).LoadFromIni(TIniFile());
     for (TPageId id : PageCatalogue().defaults) pages.Page(id).SetDefaults();
     for (TPageId id : PageCatalogue().defaults) pages.Page(id).AfterDefaults();

@@ -130,7 +130,7 @@ void SitesWindowTest::snapshotsOfTheWindowAreComparedAndWrittenBack() {
   for (int attempt = 0; attempt < 3 && book.Snapshots(site->id).size() < 3; ++attempt) {
     std::string why;
     QVERIFY2(sites.Session().WriteSnapshot(firstId, why), why.c_str());
-    QTest::qWaitFor([&] { return !window.Shell().Busy() && book.Snapshots(site->id).size() == 3; }, 20000);
+    (void)QTest::qWaitFor([&] { return !window.Shell().Busy() && book.Snapshots(site->id).size() == 3; }, 20000);
   }
   QCOMPARE(book.Snapshots(site->id).size(), std::size_t{3});
   QVERIFY(RunUntilStored(window, "tbtnReadAll", book, site->id, 4));
@@ -174,7 +174,7 @@ void SitesWindowTest::snapshotsOfTheWindowAreComparedAndWrittenBack() {
   };
   for (int attempt = 0; attempt < 3 && !toldInLog(); ++attempt) {
     QVERIFY(test::RunCommand(window, "tbtnRead"));
-    QTest::qWaitFor(toldInLog, 3000);
+    (void)QTest::qWaitFor(toldInLog, 3000);
   }
   QVERIFY(toldInLog());
   Shot(&window, "history-archive");

@@ -374,7 +374,9 @@ TEST(CodesOnPanel, ACodeTypedWithoutPartitionsIsNotDroppedUnasked) {
     EXPECT_TRUE(test::Logged(rig.shell, " # Коды без разделов будут записаны как свободные (0000): №2 (1234)"));
     EXPECT_EQ(rig.shell.Failures().empty(), c.answer == TAnswer::Yes);
     // Refused, the page keeps what was typed.
-    if (c.answer == TAnswer::No) EXPECT_EQ(rig.page.etCode[2].Text(), "1234");
+    if (c.answer == TAnswer::No) {
+      EXPECT_EQ(rig.page.etCode[2].Text(), "1234");
+    }
   }
 }
 

@@ -181,7 +181,9 @@ TEST_F(SmsFiles, ATextLeftUnappliedForAnotherRowIsOfferedToBeKept) {
     view.onAsk = [&](const TQuestion&) { return c.answer; };
     page.lv1.SelectRow(1);
     EXPECT_EQ(static_cast<int>(view.questions.size()), c.questions) << (c.typed ? c.typed : "-");
-    if (c.questions > 0) EXPECT_NE(U(view.questions[0]).find("SMS №1 изменён"), std::string::npos);
+    if (c.questions > 0) {
+      EXPECT_NE(U(view.questions[0]).find("SMS №1 изменён"), std::string::npos);
+    }
     EXPECT_EQ(page.lv1.Cell(2, 0), c.kept);
     EXPECT_EQ(page.Table()[0].text, c.kept);
     // The memos show the new row either way.

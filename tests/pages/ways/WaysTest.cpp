@@ -374,7 +374,9 @@ TEST(WaysOnPanel, AReadShowsTypesOnlyInsideTheDirections) {
     EXPECT_EQ(page.etP[1].Text(), "+79001234501");
     // Directions that are no sequence end the read before the rule and the time-out.
     EXPECT_EQ(page.CSDWaitEdit.Text(), c.complete ? "180" : "") << c.directions[1];
-    if (c.complete) EXPECT_TRUE(page.rdo1.Checked());
+    if (c.complete) {
+      EXPECT_TRUE(page.rdo1.Checked());
+    }
     EXPECT_EQ(page.lbcb22.FontColor(), "clBlue");
   }
   EXPECT_TRUE(rig.Sent("+AND0"));
