@@ -260,7 +260,8 @@ inline std::vector<std::string> ParameterReads(const sim::TVirtualPanel& panel, 
 }
 
 // What a round trip changes on purpose, each with its reason; every other difference is a
-// defect. throughFile: the values went through a settings file.
+// defect. throughFile: the values went through a settings file, or a window whose start
+// settings hide the quick-1 column.
 inline bool Deliberate(int family, const TSnapshot& before, const std::string& read, const std::string& now,
                        bool throughFile) {
   // A family-101 panel has one SIM card: a write gives the second slot the first one's

@@ -51,8 +51,12 @@ std::vector<std::string> PageLines(const TIniFile& ini) {
   std::vector<std::string> lines;
   for (const std::string& section : ini.Sections()) {
     if (section == "Connect" || section == "formHistory") continue;
-    for (const std::string& key : ini.Keys(section))
+    for (const std::string& key : ini.Keys(section)) {
+      // The loops' live state texts are the last poll's, not configuration: the tool saves after
+      // its connection has ended ("нет связи"), the window while it is still polling.
+      if (section == "formACP" && key.rfind("etKOMts", 0) == 0) continue;
       lines.push_back("[" + section + "] " + key + "=" + ini.ReadString(section, key, ""));
+    }
   }
   return lines;
 }
@@ -105,13 +109,21 @@ void RoundTripWindowTest::windowAndToolAgreeAndRoundTripsChangeNothing() {
     TIniFile tool, shown;
     QVERIFY(tool.LoadFromFile(toolFile));
     window.Shell().SaveSettings(shown);
-    QCOMPARE(Joined(PageLines(shown)), Joined(PageLines(tool)));
+    const std::vector<std::string> shownLines = PageLines(shown), toolLines = PageLines(tool);
+    for (std::size_t line = 0; line < std::max(shownLines.size(), toolLines.size()); ++line) {
+      const std::string inWindow = line < shownLines.size() ? shownLines[line] : "(none)";
+      const std::string inTool = line < toolLines.size() ? toolLines[line] : "(none)";
+      QVERIFY2(inWindow == inTool, qPrintable(where + ": the window saves " + QString::fromStdString(Cp1251ToUtf8(inWindow)) +
+                                             ", the tool " + QString::fromStdString(Cp1251ToUtf8(inTool))));
+    }
 
     // Written back as read: nothing changes.
     QVERIFY(test::RunCommand(window, "tbtnWriteAll"));
     QVERIFY2(window.Shell().Failures().empty(), qPrintable(where));
-    QVERIFY2(test::Defects(state.family, before, test::Snapshot(panel, reads), false).empty(),
-             qPrintable(where + Joined(test::Defects(state.family, before, test::Snapshot(panel, reads), false))));
+    // The window's start settings do not ask for the quick-1 column, so it is hidden and quick
+    // arming 1 goes on, as through a settings file; everything else comes back as it was.
+    QVERIFY2(test::Defects(state.family, before, test::Snapshot(panel, reads), true).empty(),
+             qPrintable(where + Joined(test::Defects(state.family, before, test::Snapshot(panel, reads), true))));
 
     // Through the saved file: only what a file changes on purpose.
     QVERIFY(window.Shell().LoadSettings(shown));
