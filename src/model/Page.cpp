@@ -1,5 +1,7 @@
 #include "model/Page.h"
 
+#include "model/FieldText.h"
+
 #include <algorithm>
 
 #include "base/Cp1251.h"
@@ -276,11 +278,7 @@ bool FileHoldsPage(const TIniFile& ini, const TPage& page) {
   return !section.empty() && ini.SectionExists(section);
 }
 
-std::string TPage::FieldCaption(const TControl& c) const {
-  if (const TControl* label = c.StatusLabel(); label && !label->Text().empty()) return label->Text();
-  return c.Text().empty() || !(c.IsA(TControlKind::CheckBox) || c.IsA(TControlKind::RadioButton)) ? c.Name()
-                                                                                                   : c.Text();
-}
+std::string TPage::FieldCaption(const TControl& c) const { return ::zorvan::FieldCaption(c); }
 
 void ClearPageForRead(TForm& page) { ClearMarks(page, true); }
 void ClearPageForWrite(TForm& page) { ClearMarks(page, false); }

@@ -49,8 +49,9 @@ class TPage : public TForm {
   // sentence part ("мастер-код 1111", cp1251); empty when nothing.
   virtual std::string WriteCaution() const { return {}; }
 
-  // How messages and the comparison name a field (cp1251): its status label's caption, or its
-  // own for a check box; a page whose labels repeat (one per SIM card) says which one.
+  // How messages and the comparison name a field (cp1251): as the field-text helper names it
+  // (its title, its status label's caption, a check box's own); a page whose labels repeat (one
+  // per SIM card) says which one.
   virtual std::string FieldCaption(const TControl& field) const;
 
   // The connection ended: live values the page shows are no longer the panel's.

@@ -602,7 +602,7 @@ void MainWindowTest::compareWithAFileListsTheDifferenceAndOpensItsPage() {
   QCOMPARE(table->rowCount(), 3);
   const QStringList expected = {"Общие настройки", "Номер объекта", "0049", "0050"};
   for (int column = 0; column < 4; ++column) QCOMPARE(table->item(0, column)->text(), expected[column]);
-  QCOMPARE(table->item(1, 1)->text(), QString::fromUtf8("Имя пользователя GPRS (SIM 2)"));
+  QCOMPARE(table->item(1, 1)->text(), QString::fromUtf8("SIM 2: имя пользователя GPRS"));
   QCOMPARE(table->item(1, 2)->text(), QString("beeline"));
   QCOMPARE(table->item(2, 1)->text(), QString::fromUtf8("Код 5"));
   QCOMPARE(table->item(2, 2)->text(), QString("4455"));

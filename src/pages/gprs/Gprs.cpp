@@ -111,15 +111,4 @@ void TformGPRS::AdaptToPanel(const TPanelIdentity& panel) {
   }
 }
 
-std::string TformGPRS::FieldCaption(const TControl& field) const {
-  const std::string caption = TPage::FieldCaption(field);
-  const std::string& name = field.Name();
-  const char last = name.empty() ? 0 : name.back();
-  if (name.find("SIM1") != std::string::npos) return caption + " (SIM 1)";
-  if (name.find("SIM2") != std::string::npos) return caption + " (SIM 2)";
-  if (name.rfind("etServer", 0) == 0 && last == '1') return caption + W(" основного сервера");
-  if (name.rfind("etServer", 0) == 0 && last == '2') return caption + W(" резервного сервера");
-  return caption;
-}
-
 }  // namespace zorvan

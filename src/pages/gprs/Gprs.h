@@ -20,8 +20,6 @@ std::optional<std::string> ServerPortRule(std::string_view text);
 
 class TformGPRS : public TPlainPage {
  public:
-  // The two SIM cards and the two servers have fields of the same captions.
-  std::string FieldCaption(const TControl& field) const override;
   TformGPRS(std::string id, std::string caption);
 
   void SetDefaults() override;

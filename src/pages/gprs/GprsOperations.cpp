@@ -39,7 +39,7 @@ void WriteGprs(TDevZorvan& device, const TPage& p) {
   const TformGPRS& page = PageOf<TformGPRS>(p);
   RunPageSteps(device, page, "Ошибка при записи настроек GPRS!", [&](TPageRun& run) {
     auto text = [&](const TControl& field) { return run.Values()[field].text; };
-    // What went in place of an empty field, for the user: "Имя пользователя GPRS (SIM 1) = mts".
+    // What went in place of an empty field, for the user: "SIM 1: имя пользователя GPRS = mts".
     std::string substituted;
     auto said = [&](const TControl& field, const std::string& value) {
       substituted += (substituted.empty() ? "" : "; ") + page.FieldCaption(field) + " = " + value;
