@@ -284,11 +284,10 @@ TEST(LoopsOnPanel, AfterAReadAWriteOfOnlyWhatChangedSendsJustThat) {
       // 194 shows as 2,99 kOhm, which is 193: what the page shows is sent, the panel has another.
       {"a threshold its text rounds", [](TPageRig& rig) { rig.Preset("+t12=194"); }, nullptr, {"+t12=193"}},
       {"a loop type the page does not know", Answering("T", "2"), nullptr, {"+T=0"}},
-      // A read that failed forgets what the one before it knew: the fields it cleared, set
-      // back to what the panel holds, are sent.
+      // A read that failed leaves the loop's thresholds unread: one threshold typed does not
+      // make the cleared others the panel's, so the loop's thresholds are not sent, and said so.
       {"thresholds not read", RefusedAfterARead("formACP", "+t1"),
-       [](TPageSet& p) { p.Get<TformACP>()->etZAM2n[2].SetText("3,16"); },
-       {"+t10=7AB", "+t11=7AB", "+t12=182", "+t13=7AB", "+t14=7AB"}},
+       [](TPageSet& p) { p.Get<TformACP>()->etZAM2n[2].SetText("3,16"); }, {"not sent: +t1"}},
       {"ratings not read", RefusedAfterARead("formACP", "+M"),
        [](TPageSet& p) {
          for (int n = 1; n <= 3; ++n) {

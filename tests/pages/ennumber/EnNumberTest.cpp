@@ -107,8 +107,12 @@ TEST(EnNumberOnPanel, AFailedNumberIsEmptyRedAndNamed) {
   page.cbEnNumber.SetChecked(false);
   page.etN[2].SetText("555");
   rig.WritePage("FormEnNumber");
-  ASSERT_EQ(rig.shell.Failures().size(), 1u);
-  EXPECT_EQ(Cp1251ToUtf8(TShell::FailureText(rig.shell.Failures()[0])), "Номер 2 (+J1): панель ответила ERR");
+  // Number 4, emptied by the read that failed, is not sent and is named as such.
+  std::vector<std::string> failures;
+  for (const auto& failure : rig.shell.Failures()) failures.push_back(Cp1251ToUtf8(TShell::FailureText(failure)));
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0], "Номер 2 (+J1): панель ответила ERR");
+  EXPECT_EQ(failures[1].rfind("Номер 4 (+J3): не отправлено", 0), 0u) << failures[1];
 }
 
 }  // namespace
