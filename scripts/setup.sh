@@ -14,7 +14,6 @@ packages=(
   libgl1-mesa-dev
   libxlsxwriter-dev zlib1g-dev
   libsqlite3-dev libsecret-1-dev
-  clang-14 libclang-rt-14-dev
   qt6-translations-l10n
   xvfb xauth x11-apps imagemagick
   poppler-utils
