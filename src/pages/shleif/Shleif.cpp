@@ -128,8 +128,8 @@ void TformShleif::OnShown() {
 
 namespace zorvan {
 
-void TformShleif::TakeSetupFrom(const TPage& shown) {
-  if (const auto* zones = dynamic_cast<const TformShleif*>(&shown); zones && zones->messages_)
+void TformShleif::TakeSetupFrom(const TPage& shownPage) {
+  if (const auto* zones = dynamic_cast<const TformShleif*>(&shownPage); zones && zones->messages_)
     FillCodeLists(*zones->messages_);
 }
 

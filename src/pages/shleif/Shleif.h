@@ -45,7 +45,7 @@ class TformShleif : public TformIncl {
 
   // The code lists from the event texts; the default alarm code is the item at position 16.
   void FillCodeLists(const TMsgFile& messages);
-  void TakeSetupFrom(const TPage& shown) override;
+  void TakeSetupFrom(const TPage& shownPage) override;
   // Position of a three-digit code in the code lists (0 when the file has none).
   int CodePosition(const std::string& code) const;
   // The code that the lists' item selected for this code begins with, which is what a write
